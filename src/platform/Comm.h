@@ -18,7 +18,37 @@ enum class TStopBits { _1, _1_5, _2 };
 enum class TDtrControl { DtrEnable, DtrDisable, DtrHandshake };
 enum class TRtsControl { RtsEnable, RtsDisable, RtsHandshake, RtsTransmissionAvailable };
 
-class CommReader;
+// Every setting of the component, with its start value.
+struct TCommSettings {
+    QString CommName = QStringLiteral("COM1");
+    std::uint32_t BaudRate = 9600;
+    TByteSize ByteSize = TByteSize::_8;
+    TParity Parity = TParity::None;
+    TStopBits StopBits = TStopBits::_1;
+    bool ParityCheck = false;
+    bool Outx_CtsFlow = false;
+    bool Outx_DsrFlow = false;
+    TDtrControl DtrControl = TDtrControl::DtrEnable;
+    bool DsrSensitivity = false;
+    bool TxContinueOnXoff = true;
+    bool Outx_XonXoffFlow = false;
+    bool Inx_XonXoffFlow = false;
+    bool ReplaceWhenParityError = false;
+    bool IgnoreNullChar = false;
+    TRtsControl RtsControl = TRtsControl::RtsEnable;
+    std::uint16_t XonLimit = 500;
+    std::uint16_t XoffLimit = 500;
+    char XonChar = 17;
+    char XoffChar = 19;
+    char ReplacedChar = 0;
+    std::uint32_t ReadIntervalTimeout = 100;
+    std::uint32_t ReadTotalTimeoutMultiplier = 0;
+    std::uint32_t ReadTotalTimeoutConstant = 0;
+    std::uint32_t WriteTotalTimeoutMultiplier = 0;
+    std::uint32_t WriteTotalTimeoutConstant = 0;
+
+    bool operator==(const TCommSettings&) const = default;
+};
 
 // Reads a serial line on a thread of its own and hands each chunk (1 to 2048 bytes, ended by
 // a pause of more than ReadIntervalTimeout ms) to the thread that owns the component.
@@ -39,7 +69,12 @@ public:
     // "COMn" names /dev/ttyS(n-1), a name beginning with '/' is a path, any other name lies under /dev/.
     static QString DevicePath(const QString& commName);
 
-    // Settings. A setter given the value it holds does nothing. On an open port the line settings
+    // All settings at once. On an open port the line is reprogrammed once; when it refuses,
+    // ECommsError names the setting and the port and the stored settings stay as they were.
+    const TCommSettings& Settings() const;
+    void SetSettings(const TCommSettings& value);
+
+    // Settings one by one. A setter given the value it holds does nothing. On an open port the line settings
     // reprogram the port at once; when the line refuses them, the setter raises ECommsError naming
     // the setting and the port keeps the settings it had.
     QString CommName() const;

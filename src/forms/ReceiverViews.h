@@ -1,0 +1,35 @@
+// What the main window shows beyond the position labels: fix status, satellite count, course and
+// speed, signal bars, positioning accuracy and the sentence census.
+#pragma once
+
+#include "GpsFunc.h"
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <string_view>
+
+class QPainter;
+
+class TReceiverViews {
+public:
+    TReceiverViews();
+    ~TReceiverViews();
+
+    // "定位": starts a new positioning run.
+    void Reset();
+    // Whether the port is open, and its device, for what the census says when nothing arrives.
+    void SetPort(bool open, const QString& device);
+    // The raw bytes of one chunk, NULs included, at nowMs on a steady clock.
+    void ChunkReceived(std::string_view bytes, qint64 nowMs);
+    // Called about once a second, so the census can say when the line has gone quiet.
+    void Tick(qint64 nowMs);
+
+    QString StatusText(const TGpsData& data) const;
+    QString SatText(const TGpsData& data) const;
+    void PaintCompass(QPainter& painter, QSize size, const TGpsData& data) const;
+    void PaintPanel(QPainter& painter, QSize size, const TGpsData& data) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
