@@ -5,6 +5,8 @@
 #include <memory>
 
 class TComm;
+struct TCommSettings;
+struct TSerialChoices;
 
 namespace Ui {
 class TfrmGPS;
@@ -17,9 +19,20 @@ public:
     explicit TfrmGPS(TComm& Comm1, QWidget* parent = nullptr);
     ~TfrmGPS() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    void ShowChoices(const TSerialChoices& choices);
+    TSerialChoices Chosen() const;
+    void Apply(const TCommSettings& chosen);
+
     std::unique_ptr<Ui::TfrmGPS> ui;
     TComm& Comm1;
+    bool placed = false;
 };
 
 // The dialog while it is shown.

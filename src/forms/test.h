@@ -14,8 +14,15 @@ public:
     explicit TfrmTest(QWidget* parent = nullptr);
     ~TfrmTest() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void Button1Click();
+
     std::unique_ptr<Ui::TfrmTest> ui;
+    bool placed = false;
 };
 
 // Created hidden at start-up, lives until the program ends.
