@@ -1,0 +1,175 @@
+#include "Comm.h"
+
+#include "CommLine.h"
+#include "CommReader.h"
+
+#include <exception>
+#include <fcntl.h>
+#include <future>
+#include <QRegularExpression>
+#include <QThread>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const AlreadyOpened = "This serial port already opened";
+const char* const ErrorOpening = "Error opening serial port";
+const char* const NotCommHandle = "File handle is not a comm handle ";
+const char* const CannotCreateReadThread = "Unable to create read thread";
+
+// Runs work on the thread of context and waits for it; an exception it raises is raised here.
+template <class Work> void RunOn(QObject* context, Work work) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    QMetaObject::invokeMethod(
+        context,
+        [&] {
+            try {
+                work();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
+    finished.get();
+}
+
+} // namespace
+
+TComm::TComm(QObject* parent) : QObject(parent) {}
+
+TComm::~TComm() {
+    Close();
+}
+
+QString TComm::DevicePath(const QString& commName) {
+    static const QRegularExpression numberedPort(QStringLiteral("^COM([1-9][0-9]*)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch numbered = numberedPort.match(commName);
+    if (numbered.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(numbered.captured(1).toULongLong() - 1);
+    if (commName.startsWith(QLatin1Char('/'))) return commName;
+    return QStringLiteral("/dev/") + commName;
+}
+
+bool TComm::IsOpen() const {
+    return readerThread_ != nullptr;
+}
+
+void TComm::Open() {
+    if (IsOpen()) throw ECommsError(AlreadyOpened);
+    const QByteArray path = DevicePath(settings_.CommName).toLocal8Bit();
+    // The port is ours alone: this descriptor carries an exclusive lock for as long as the port is
+    // open (TIOCEXCL, which QSerialPort sets, does not hold against root).
+    lockFd_ = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (lockFd_ < 0) throw ECommsError(ErrorOpening);
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        ReleaseDevice();
+        throw ECommsError(ErrorOpening);
+    }
+    if (!::isatty(lockFd_)) {
+        ReleaseDevice();
+        throw ECommsError(NotCommHandle);
+    }
+    reader_ = std::make_unique<TCommReader>(++session_);
+    readerThread_ = std::make_unique<QThread>();
+    readerThread_->setObjectName(QStringLiteral("TComm reader"));
+    reader_->moveToThread(readerThread_.get());
+    connect(reader_.get(), &TCommReader::chunkReady, this, &TComm::Deliver, Qt::QueuedConnection);
+    readerThread_->start();
+    if (!readerThread_->isRunning()) {
+        ReleaseDevice();
+        throw ECommsError(CannotCreateReadThread);
+    }
+    try {
+        RunOn(reader_.get(), [reader = reader_.get(), path = QString::fromLocal8Bit(path), settings = settings_] {
+            reader->Start(path, settings);
+        });
+    } catch (...) {
+        ReleaseDevice();
+        throw;
+    }
+}
+
+void TComm::Close() {
+    if (IsOpen()) ReleaseDevice();
+}
+
+void TComm::ReleaseDevice() noexcept {
+    if (readerThread_) {
+        if (readerThread_->isRunning()) {
+            QMetaObject::invokeMethod(
+                reader_.get(), [reader = reader_.get()] { reader->Stop(); }, Qt::BlockingQueuedConnection);
+            readerThread_->quit();
+            readerThread_->wait();
+        }
+        reader_.reset();
+        readerThread_.reset();
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    // Chunks still queued from this opening are not delivered.
+    ++session_;
+}
+
+void TComm::Deliver(quint64 session, const QByteArray& chunk) {
+    if (session == session_) emit OnReceiveData(this, chunk.constData(), static_cast<quint16>(chunk.size()));
+}
+
+const TCommSettings& TComm::Settings() const {
+    return settings_;
+}
+
+void TComm::SetSettings(const TCommSettings& value) {
+    if (value == settings_) return;
+    if (IsOpen() && ReprogramsLine(settings_, value))
+        RunOn(reader_.get(), [reader = reader_.get(), value] { reader->Program(value); });
+    settings_ = value;
+}
+
+QString TComm::CommName() const {
+    return settings_.CommName;
+}
+
+void TComm::SetCommName(const QString& value) {
+    TCommSettings changed = settings_;
+    changed.CommName = value;
+    SetSettings(changed);
+}
+
+#define COMM_SETTING(Type, Name)                                                                                       \
+    Type TComm::Name() const {                                                                                         \
+        return settings_.Name;                                                                                         \
+    }                                                                                                                  \
+    void TComm::Set##Name(Type value) {                                                                                \
+        TCommSettings changed = settings_;                                                                             \
+        changed.Name = value;                                                                                          \
+        SetSettings(changed);                                                                                          \
+    }
+
+COMM_SETTING(std::uint32_t, BaudRate)
+COMM_SETTING(TByteSize, ByteSize)
+COMM_SETTING(TParity, Parity)
+COMM_SETTING(TStopBits, StopBits)
+COMM_SETTING(bool, ParityCheck)
+COMM_SETTING(bool, Outx_CtsFlow)
+COMM_SETTING(bool, Outx_DsrFlow)
+COMM_SETTING(TDtrControl, DtrControl)
+COMM_SETTING(bool, DsrSensitivity)
+COMM_SETTING(bool, TxContinueOnXoff)
+COMM_SETTING(bool, Outx_XonXoffFlow)
+COMM_SETTING(bool, Inx_XonXoffFlow)
+COMM_SETTING(bool, ReplaceWhenParityError)
+COMM_SETTING(bool, IgnoreNullChar)
+COMM_SETTING(TRtsControl, RtsControl)
+COMM_SETTING(std::uint16_t, XonLimit)
+COMM_SETTING(std::uint16_t, XoffLimit)
+COMM_SETTING(char, XonChar)
+COMM_SETTING(char, XoffChar)
+COMM_SETTING(char, ReplacedChar)
+COMM_SETTING(std::uint32_t, ReadIntervalTimeout)
+COMM_SETTING(std::uint32_t, ReadTotalTimeoutMultiplier)
+COMM_SETTING(std::uint32_t, ReadTotalTimeoutConstant)
+COMM_SETTING(std::uint32_t, WriteTotalTimeoutMultiplier)
+COMM_SETTING(std::uint32_t, WriteTotalTimeoutConstant)

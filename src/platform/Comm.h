@@ -1,11 +1,15 @@
 // The serial port component: settings, open and close, and the receive event.
 #pragma once
 
-#include <QObject>
-#include <QString>
 #include <cstdint>
 #include <memory>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
 #include <stdexcept>
+
+class QThread;
+class TCommReader;
 
 class ECommsError : public std::runtime_error {
 public:
@@ -133,4 +137,17 @@ public:
 signals:
     // One emission per chunk, on the owning thread; Buffer is valid during the call only.
     void OnReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
+
+private:
+    void Deliver(quint64 session, const QByteArray& chunk);
+    void ReleaseDevice() noexcept;
+
+    TCommSettings settings_;
+    // Held with an exclusive flock while the port is open, so that a second opener fails.
+    int lockFd_ = -1;
+    // The reading side; both exist exactly while the port is open.
+    std::unique_ptr<QThread> readerThread_;
+    std::unique_ptr<TCommReader> reader_;
+    // Tells chunks of the current opening from those still queued from an earlier one.
+    quint64 session_ = 0;
 };

@@ -23,6 +23,8 @@ public:
     termios lineSettings() const;
     // Bytes received on the serial side that nobody has read yet.
     int pendingInput() const;
+    // What the serial side has sent to the receiver so far (waits for none).
+    QByteArray readSent();
     // Closes the receiver side: the device vanishes as an unplugged USB receiver does.
     void hangUp();
 
