@@ -1,0 +1,71 @@
+// Positioning accuracy of a run of fixes: scatter about the mean, CEP50, CEP95, 2DRMS and altitude spread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// One position as the decoder gives it: degrees, north and east positive; metres.
+struct TFixSample {
+    double Latitude, Longitude;
+    float Altitude;
+};
+
+// Metres east and north.
+struct TOffset {
+    double East, North;
+};
+
+// Metres east and north of an origin, measured with CalcDistance. Each axis is the difference of two
+// distances from a far fixed point: the north pole for north, a point on the equator a quarter turn west
+// of the origin for east. The routine's bearing is never needed: it has none for points closer than
+// about 0.64 m and only an approximate one along a meridian, both common in a stationary receiver's fixes.
+class TLocalFrame {
+public:
+    TLocalFrame(double latitude, double longitude);
+    TOffset Offset(double latitude, double longitude) const;
+
+private:
+    double AnchorLongitude;
+    double OriginFromPole, OriginFromAnchor;
+};
+
+struct TAccuracy {
+    std::size_t Samples = 0; // every fix since the run began
+    std::size_t Kept = 0;    // the latest ones, which the scatter and the percentiles cover
+    double Cep50 = 0, Cep95 = 0;
+    double Drms2 = 0;
+    double AltitudeSigma = 0, AltitudeMin = 0, AltitudeMax = 0;
+};
+
+// Adding a fix takes constant time; the mean, the 2DRMS and the altitude spread cover the whole run, the
+// percentiles the latest KeptSamples fixes (an hour at one fix a second), so memory stays bounded.
+class TPositionStats {
+public:
+    static constexpr std::size_t KeptSamples = 3600;
+
+    void Clear();
+    void Add(const TFixSample& fix);
+
+    // Linear in the kept fixes.
+    TAccuracy Summary() const;
+    // The kept fixes as offsets from the run's mean, oldest first.
+    std::vector<TOffset> Scatter() const;
+    std::size_t Samples() const { return Count; }
+
+private:
+    // Mean and sum of squared deviations, updated in one pass (Welford).
+    struct TRunning {
+        double Mean = 0, Squares = 0;
+        void Add(double value, std::size_t count);
+        double Variance(std::size_t count) const { return count ? Squares / static_cast<double>(count) : 0; }
+    };
+    TOffset OffsetFromMean(const TOffset& point) const;
+
+    std::optional<TLocalFrame> Frame; // set by the first fix of a run: its origin
+    std::vector<TOffset> Ring;        // the kept fixes, relative to the origin
+    std::size_t Next = 0;             // where the next fix goes once the ring is full
+    std::size_t Count = 0;
+    TRunning East, North, Height;
+    double HeightMin = 0, HeightMax = 0;
+};
