@@ -1,0 +1,198 @@
+#include "SentenceCensus.h"
+
+#include "ChunkText.h"
+#include "GpsFunc.h"
+#include "NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool EndsField(char c) {
+    return c == ',' || c == '*' || c == '$';
+}
+bool EndsLine(char c) {
+    return c == '\r' || c == '\n' || c == '$';
+}
+
+// The decoder's sentences: the commas it requires and the last field it reads.
+struct TAccepted {
+    std::string_view Type;
+    int Commas, LastField;
+};
+constexpr std::array<TAccepted, 4> Accepted{{{"GGA", 14, 9}, {"GSA", 17, 2}, {"RMC", 11, 8}, {"GSV", 19, 19}}};
+
+const TAccepted* AcceptedType(std::string_view token) {
+    if (token.size() != 5) return nullptr;
+    for (const TAccepted& accepted : Accepted)
+        if (token.substr(2) == accepted.Type) return &accepted;
+    return nullptr;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+TChecksum ChecksumOf(std::string_view text, std::size_t dollar) {
+    std::size_t lineEnd = dollar + 1;
+    while (lineEnd < text.size() && !EndsLine(text[lineEnd]))
+        ++lineEnd;
+    const std::string_view line = text.substr(dollar, lineEnd - dollar);
+    const std::size_t star = line.find('*');
+    if (star == std::string_view::npos) return TChecksum::None;
+    if (line.size() - star - 1 < 2) return lineEnd == text.size() ? TChecksum::None : TChecksum::Bad;
+    unsigned sum = 0;
+    for (std::size_t at = 1; at < star; ++at)
+        sum ^= static_cast<unsigned char>(line[at]);
+    const int high = HexDigit(line[star + 1]), low = HexDigit(line[star + 2]);
+    return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == sum ? TChecksum::Good : TChecksum::Bad;
+}
+
+} // namespace
+
+bool TSentenceWalker::Next(TSentence& sentence) {
+    std::size_t dollar = 0;
+    const bool taken = TakenDollar.has_value();
+    if (taken) {
+        dollar = *TakenDollar;
+        TakenDollar.reset();
+    } else {
+        dollar = Position < Text.size() ? Text.find('$', Position) : std::string_view::npos;
+        if (dollar == std::string_view::npos) return false;
+    }
+    std::size_t stop = dollar + 1;
+    while (stop < Text.size() && !EndsField(Text[stop]))
+        ++stop;
+    sentence.Token = Text.substr(dollar + 1, stop - dollar - 1);
+    sentence.Text = Text.substr(dollar, Text.find('$', dollar + 1) - dollar);
+    sentence.Checksum = ChecksumOf(Text, dollar);
+    Position = dollar + 1;
+    if (taken) {
+        sentence.Fate = TSentenceFate::DollarTaken;
+        return true;
+    }
+
+    const TAccepted* accepted = AcceptedType(sentence.Token);
+    if (!accepted) {
+        sentence.Fate = TSentenceFate::TypeNotDecoded;
+    } else if (!sentence.Token.starts_with("GP")) {
+        sentence.Fate = TSentenceFate::TalkerNotGP;
+    } else {
+        int commas = 0;
+        for (std::size_t at = stop; at < Text.size() && !EndsLine(Text[at]); ++at)
+            commas += Text[at] == ',';
+        if (commas != accepted->Commas) {
+            sentence.Fate = TSentenceFate::FieldCount;
+        } else {
+            sentence.Fate = TSentenceFate::Decoded;
+            for (int field = 1; field <= accepted->LastField && stop < Text.size(); ++field) {
+                ++stop;
+                while (stop < Text.size() && !EndsField(Text[stop]))
+                    ++stop;
+            }
+        }
+    }
+    // The decoder steps one character past where its reading stopped; a '$' there is not looked at again.
+    Position = stop + 1;
+    if (stop < Text.size() && Text[stop] == '$') TakenDollar = stop;
+    return true;
+}
+
+std::string_view NmeaField(std::string_view sentence, int number) {
+    std::size_t begin = 1;
+    for (int field = 0; begin <= sentence.size(); ++field) {
+        std::size_t end = begin;
+        while (end < sentence.size() && !EndsField(sentence[end]))
+            ++end;
+        if (field == number) return sentence.substr(begin, end - begin);
+        begin = end + 1;
+    }
+    return {};
+}
+
+std::optional<TFixSample> GgaFix(const TSentence& sentence) {
+    if (sentence.Fate != TSentenceFate::Decoded || sentence.Token != "GPGGA") return std::nullopt;
+    if (NmeaField(sentence.Text, 3).empty() || NmeaField(sentence.Text, 5).empty()) return std::nullopt;
+    if (ParseNmeaInteger(NmeaField(sentence.Text, 6)) == 0) return std::nullopt;
+    TGpsData data{};
+    ParseGpsData(sentence.Text, data);
+    if (!(std::fabs(data.Latitude) <= 90 && std::fabs(data.Longitude) <= 180 && std::isfinite(data.Altitude)))
+        return std::nullopt;
+    return TFixSample{data.Latitude, data.Longitude, data.Altitude};
+}
+
+void TSentenceCensus::SetPort(bool open, std::int64_t nowMs) {
+    PortOpen = open;
+    if (open) WatchedSince = nowMs;
+}
+
+void TSentenceCensus::AddChunk(std::string_view bytes, std::int64_t nowMs,
+                               const std::function<void(const TSentence&)>& onSentence) {
+    Expire(nowMs);
+    if (!LastByte || nowMs - *LastByte >= QuietMs) FlowSince = nowMs;
+    if (!WatchedSince) WatchedSince = nowMs;
+    LastByte = nowMs;
+    TChunk chunk{nowMs, bytes.size(), {}};
+    ForEachChunkText(bytes, [&](std::string_view text) {
+        TSentenceWalker walker(text);
+        TSentence sentence;
+        while (walker.Next(sentence)) {
+            chunk.Sentences.push_back(
+                {std::string(sentence.Token), sentence.Fate, sentence.Checksum == TChecksum::Bad});
+            Tally(chunk.Sentences.back(), +1);
+            if (sentence.Fate == TSentenceFate::Decoded && sentence.Token == "GPGGA") LastGga = nowMs;
+            if (onSentence) onSentence(sentence);
+        }
+    });
+    if (bytes.find('$') != std::string_view::npos) LastDollar = nowMs;
+    WindowBytes += chunk.Bytes;
+    Window.push_back(std::move(chunk));
+}
+
+void TSentenceCensus::Tally(const TCounted& sentence, int sign) {
+    const auto found = Totals.try_emplace(sentence.Token).first;
+    TTokenTally& tally = found->second;
+    tally.Arrived += sign;
+    tally.ByFate[static_cast<std::size_t>(sentence.Fate)] += sign;
+    tally.BadChecksums += sentence.BadChecksum ? sign : 0;
+    if (tally.Arrived == 0) Totals.erase(found);
+}
+
+void TSentenceCensus::Expire(std::int64_t nowMs) {
+    while (!Window.empty() && nowMs - Window.front().Time >= WindowMs) {
+        for (const TCounted& sentence : Window.front().Sentences)
+            Tally(sentence, -1);
+        WindowBytes -= Window.front().Bytes;
+        Window.pop_front();
+    }
+}
+
+TCensusReport TSentenceCensus::Report(std::int64_t nowMs) const {
+    TCensusReport report;
+    if (WatchedSince) {
+        const double seconds = std::clamp(static_cast<double>(nowMs - *WatchedSince) / 1000, 1.0, WindowMs / 1000.0);
+        report.BytesPerSecond = static_cast<double>(WindowBytes) / seconds;
+    }
+    for (const auto& [token, tally] : Totals) {
+        report.Tokens.emplace_back(token, tally);
+        report.BadChecksums += tally.BadChecksums;
+    }
+    std::stable_sort(report.Tokens.begin(), report.Tokens.end(),
+                     [](const auto& a, const auto& b) { return a.second.Arrived > b.second.Arrived; });
+    if (LastGga) report.GgaAgeMs = nowMs - *LastGga;
+
+    if (LastByte && nowMs - *LastByte < QuietMs) {
+        const std::int64_t dollarFree = LastDollar ? std::max(*LastDollar, FlowSince) : FlowSince;
+        report.Line = nowMs - dollarFree >= QuietMs ? TLineState::NoDollar : TLineState::Receiving;
+    } else if (!PortOpen) {
+        report.Line = TLineState::Closed;
+    } else {
+        const std::int64_t quietSince = LastByte ? std::max(*LastByte, *WatchedSince) : *WatchedSince;
+        report.Line = nowMs - quietSince >= QuietMs ? TLineState::Silent : TLineState::Waiting;
+    }
+    return report;
+}
