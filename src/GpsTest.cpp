@@ -1,9 +1,150 @@
+// Start-up: the application title, the main window, the error test dialog, then the message loop.
 #include "Main.h"
+#include "test.h"
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The rates a serial line can be programmed with.
+constexpr std::array<std::uint32_t, 30> SupportedBaudRates{
+    50,     75,     110,    134,     150,     200,     300,     600,     1200,    1800,
+    2400,   4800,   9600,   19200,   38400,   57600,   115200,  230400,  460800,  500000,
+    576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
+
+std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
+    bool ok = false;
+    const uint rate = text.toUInt(&ok);
+    if (!ok || std::find(SupportedBaudRates.begin(), SupportedBaudRates.end(), rate) == SupportedBaudRates.end())
+        return std::nullopt;
+    return rate;
+}
+
+QString SupportedBaudRateList() {
+    QStringList rates;
+    for (std::uint32_t rate : SupportedBaudRates) rates << QString::number(rate);
+    return rates.join(u", ");
+}
+
+struct TStartOptions {
+    TPortChoice Port;
+    QString ScreenshotFile;
+    int ScreenshotDelayMs = 5000;
+    bool ExitWhenPainted = false;
+};
+
+// Reads the command line; returns nothing after telling the user what is wrong.
+std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Watches a GPS receiver on a serial port."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Serial device to open (COM1 when not given; COMn is /dev/ttyS(n-1))."),
+                                  QStringLiteral("DEVICE"));
+    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line speed (9600 when not given)."),
+                                  QStringLiteral("RATE"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a PNG of the main window after a delay, then quit."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption delay(QStringLiteral("screenshot-delay"),
+                                   QStringLiteral("Milliseconds before the screenshot (5000)."), QStringLiteral("MS"),
+                                   QStringLiteral("5000"));
+    QCommandLineOption exitWhenPainted(QStringLiteral("exit-when-painted"),
+                                       QStringLiteral("Print 'painted' when the main window has first been painted, "
+                                                      "then quit (for measuring start-up)."));
+    exitWhenPainted.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({port, baud, screenshot, delay, exitWhenPainted});
+    parser.process(app);
+
+    TStartOptions options;
+    if (parser.isSet(port)) options.Port.CommName = parser.value(port);
+    if (parser.isSet(baud)) {
+        options.Port.BaudRate = ParseBaudRate(parser.value(baud));
+        if (!options.Port.BaudRate) {
+            std::fprintf(stderr, "gpstest: unsupported baud rate '%s'; the line takes one of %s\n",
+                         qPrintable(parser.value(baud)), qPrintable(SupportedBaudRateList()));
+            return std::nullopt;
+        }
+    }
+    options.ScreenshotFile = parser.value(screenshot);
+    bool delayOk = false;
+    options.ScreenshotDelayMs = parser.value(delay).toInt(&delayOk);
+    if (!delayOk || options.ScreenshotDelayMs < 0) {
+        std::fprintf(stderr, "gpstest: the screenshot delay must be a whole number of milliseconds\n");
+        return std::nullopt;
+    }
+    options.ExitWhenPainted = parser.isSet(exitWhenPainted);
+    return options;
+}
+
+// Quits once the watched widget has been painted for the first time.
+class TFirstPaintExit : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint pass has ended.
+            QTimer::singleShot(0, [] {
+                std::puts("painted");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
+
+// Saves the main window, menu bar included; while the start-up error box is up, that box instead.
+bool SaveScreenshot(const QString& file) {
+    QWidget* shown = frmMain && frmMain->isVisible() ? static_cast<QWidget*>(frmMain) : QApplication::activeModalWidget();
+    if (!shown || !shown->grab().save(file, "PNG")) {
+        std::fprintf(stderr, "gpstest: could not save the screenshot %s\n", qPrintable(file));
+        return false;
+    }
+    std::puts(qPrintable(QFileInfo(file).absoluteFilePath()));
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    TfrmMain window;
+    // The title names the program on the task bar and heads the error box.
+    QApplication::setApplicationName(QStringLiteral("GPS Test program"));
+    QApplication::setApplicationVersion(QStringLiteral(GPSTEST_VERSION));
+    const std::optional<TStartOptions> options = ReadCommandLine(app);
+    if (!options) return 2;
+
+    // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
+    bool quitEarly = false;
+    int exitCode = 0;
+    if (!options->ScreenshotFile.isEmpty())
+        QTimer::singleShot(options->ScreenshotDelayMs, [&] {
+            exitCode = SaveScreenshot(options->ScreenshotFile) ? 0 : 1;
+            quitEarly = true;
+            QCoreApplication::exit(exitCode);
+        });
+
+    TfrmMain window(options->Port);
+    if (quitEarly) return exitCode;
+    const auto test = std::make_unique<TfrmTest>();
+    frmTest = test.get();
+    const auto forgetTest = qScopeGuard([] { frmTest = nullptr; });
+
+    TFirstPaintExit firstPaint;
+    if (options->ExitWhenPainted) window.findChild<QWidget*>(QStringLiteral("pbxSat"))->installEventFilter(&firstPaint);
     window.show();
     return app.exec();
 }

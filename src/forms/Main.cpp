@@ -1,8 +1,240 @@
 #include "Main.h"
+#include "ChunkText.h"
+#include "ErrorBox.h"
+#include "GPS.h"
+#include "NumberFormat.h"
+#include "PaintBox.h"
+#include "test.h"
 #include "ui_Main.h"
+#include <QCloseEvent>
+#include <QScopeGuard>
+#include <QScreen>
+#include <algorithm>
+#include <chrono>
+#include <string>
 
 TfrmMain* frmMain = nullptr;
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()) { ui->setupUi(this); }
+namespace {
 
-TfrmMain::~TfrmMain() = default;
+const QSize OuterSize(625, 510);
+
+QFont WindowFont() {
+    // No Linux font answers to 宋体; a Song-style face with the same 12 px line and 6 px digits stands in.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    return font;
+}
+
+qint64 SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The port as the layout sets it up; the command line may name another device or rate.
+TCommSettings LayoutCommSettings(const TPortChoice& port) {
+    TCommSettings settings{
+        .CommName = QStringLiteral("COM1"),
+        .BaudRate = 9600,
+        .ByteSize = TByteSize::_8,
+        .Parity = TParity::None,
+        .StopBits = TStopBits::_1,
+        .ParityCheck = false,
+        .Outx_CtsFlow = false,
+        .Outx_DsrFlow = false,
+        .DtrControl = TDtrControl::DtrEnable,
+        .DsrSensitivity = false,
+        .TxContinueOnXoff = true,
+        .Outx_XonXoffFlow = false,
+        .Inx_XonXoffFlow = false,
+        .ReplaceWhenParityError = false,
+        .IgnoreNullChar = false,
+        .RtsControl = TRtsControl::RtsEnable,
+        .XonLimit = 500,
+        .XoffLimit = 500,
+        .XonChar = 17,
+        .XoffChar = 19,
+        .ReplacedChar = 0,
+        .ReadIntervalTimeout = 100,
+        .ReadTotalTimeoutMultiplier = 0,
+        .ReadTotalTimeoutConstant = 0,
+        .WriteTotalTimeoutMultiplier = 0,
+        .WriteTotalTimeoutConstant = 0,
+    };
+    if (port.CommName) settings.CommName = *port.CommName;
+    if (port.BaudRate) settings.BaudRate = *port.BaudRate;
+    return settings;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
+      ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
+    ui->setupUi(this);
+    setFont(WindowFont());
+    ui->centralwidget->setBackgroundRole(QPalette::Button);
+    ui->centralwidget->setAutoFillBackground(true);
+    ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
+    ConnectHandlers();
+    Comm1.SetSettings(LayoutCommSettings(port));
+    ReadDecimalSeparator();
+    move(screen()->availableGeometry().center() - QRect(QPoint(), OuterSize).center());
+
+    frmMain = this;
+    Guard([this] { FormCreate(this); });
+    PortChanged();
+    ViewsTick.start(1000);
+}
+
+TfrmMain::~TfrmMain() {
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::ConnectHandlers() {
+    // The bytes are the component's only during the call: the handler runs inside the emission.
+    connect(
+        &Comm1, &TComm::OnReceiveData, this,
+        [this](QObject* Sender, const void* Buffer, quint16 BufferLength) {
+            Guard([&] { Comm1ReceiveData(Sender, Buffer, BufferLength); });
+        },
+        Qt::DirectConnection);
+    const auto onMenu = [this](QAction* item, void (TfrmMain::*handler)(QObject*)) {
+        connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
+    };
+    onMenu(ui->N3, &TfrmMain::N3Click);
+    onMenu(ui->N4, &TfrmMain::N4Click);
+    onMenu(ui->N6, &TfrmMain::N6Click);
+    onMenu(ui->N7, &TfrmMain::N7Click);
+    onMenu(ui->GPS1, &TfrmMain::GPS1Click);
+    connect(ui->pbxSat, &TPaintBox::OnPaint, this,
+            [this](TPaintBox* Sender, QPainter& Canvas) { Guard([&] { pbxSatPaint(Sender, Canvas); }); });
+    connect(ui->PaintBox1, &TPaintBox::OnPaint, this, [this](TPaintBox* Sender, QPainter& Canvas) {
+        Guard([&] { Views.PaintPanel(Canvas, Sender->size(), GpsData); });
+    });
+    connect(ui->PaintBox2, &TPaintBox::OnPaint, this, [this](TPaintBox* Sender, QPainter& Canvas) {
+        Guard([&] { Views.PaintCompass(Canvas, Sender->size(), GpsData); });
+    });
+    connect(&ViewsTick, &QTimer::timeout, this, [this] {
+        Guard([this] {
+            Views.Tick(SteadyMs());
+            ui->PaintBox1->update();
+        });
+    });
+}
+
+void TfrmMain::FormCreate(QObject*) { Comm1.Open(); }
+
+void TfrmMain::FormClose(QObject*) { Comm1.Close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    Guard([this] { FormClose(this); });
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    QMainWindow::changeEvent(event);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (std::exchange(OuterSizeFitted, true)) return;
+    // The outer size counts the window system's frame, known only once the window is framed.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - size();
+        if (frame.isEmpty()) return;
+        resize(OuterSize - frame);
+        move(screen()->availableGeometry().center() - QRect(QPoint(), OuterSize).center());
+    });
+}
+
+void TfrmMain::ReadDecimalSeparator() {
+    const QString point = locale().decimalPoint();
+    DecimalSeparator = point.size() == 1 && point.front().unicode() < 0x80 ? point.front().toLatin1() : '.';
+}
+
+void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLength) {
+    const std::string_view bytes(static_cast<const char*>(Buffer), BufferLength);
+    if (!ui->Memo1->isHidden()) ShowChunkInPane(bytes);
+    ForEachChunkText(bytes, [this](std::string_view text) { ParseGpsData(text, GpsData); });
+    ShowReceiverViews(bytes);
+    ShowPosition();
+}
+
+void TfrmMain::ShowChunkInPane(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(text), [](char byte) { return byte != '\0'; });
+    // The chunk's text alone, its CR LF pairs as line breaks, followed by one line break.
+    QString shown = DecodeBytes(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown += u'\n';
+    ui->Memo1->setPlainText(shown);
+}
+
+void TfrmMain::ShowReceiverViews(std::string_view bytes) {
+    Views.ChunkReceived(bytes, SteadyMs());
+    SetLabelText(ui->lblStatus, Views.StatusText(GpsData));
+    SetLabelText(ui->lblSat, Views.SatText(GpsData));
+    ui->PaintBox1->repaint();
+    ui->PaintBox2->repaint();
+}
+
+void TfrmMain::ShowPosition() {
+    SetLabelText(ui->lblJD, GpsData.EW + FormatGeneral(GpsData.Longitude, DecimalSeparator));
+    SetLabelText(ui->lblWD, GpsData.NS + FormatGeneral(GpsData.Latitude, DecimalSeparator));
+    SetLabelText(ui->lblHB, FormatWhole(RoundHalfEven(GpsData.Altitude)));
+    SetLabelText(ui->lblTime, GpsData.UTCTime.view());
+    ui->pbxSat->repaint();
+}
+
+void TfrmMain::N3Click(QObject*) {
+    if (frmTest) frmTest->exec();
+}
+
+void TfrmMain::N4Click(QObject*) {
+    Views.Reset();
+    ui->PaintBox1->repaint();
+}
+
+void TfrmMain::N6Click(QObject*) { close(); }
+
+void TfrmMain::N7Click(QObject* Sender) {
+    ui->Memo1->setVisible(ui->Memo1->isHidden());
+    static_cast<QAction*>(Sender)->setChecked(!ui->Memo1->isHidden());
+}
+
+void TfrmMain::GPS1Click(QObject*) {
+    const auto dialog = std::make_unique<TfrmGPS>(Comm1, this);
+    frmGPS = dialog.get();
+    const auto forget = qScopeGuard([] { frmGPS = nullptr; });
+    dialog->exec();
+    PortChanged();
+}
+
+void TfrmMain::PortChanged() { Views.SetPort(Comm1.IsOpen(), TComm::DevicePath(Comm1.CommName())); }
+
+QString TfrmMain::DecodeBytes(std::string_view bytes) {
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (!ByteDecoder.isValid() || std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; }))
+        return QString::fromLatin1(bytes.data(), size);
+    // A blank is never part of a character, so one cut off at the end shows as a replacement instead of vanishing.
+    QByteArray input(bytes.data(), size);
+    input.append(' ');
+    QString text = ByteDecoder.decode(input);
+    text.chop(1);
+    return text;
+}
+
+void TfrmMain::SetLabelText(QLabel* label, std::string_view bytes) {
+    SetLabelText(label, DecodeBytes(bytes.substr(0, bytes.find('\0'))));
+}
+
+void TfrmMain::SetLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    // A label fits its text; an empty one keeps the width of a blank.
+    const QFontMetrics metrics = label->fontMetrics();
+    label->resize(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text), metrics.height());
+}

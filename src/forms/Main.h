@@ -1,21 +1,79 @@
-// The main window.
+// The main window: position labels, the satellite sky plot, the raw-data pane and the menu.
 #pragma once
 
+#include "Comm.h"
+#include "GpsFunc.h"
+#include "ReceiverViews.h"
 #include <QMainWindow>
+#include <QStringDecoder>
+#include <QTimer>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
+
+class QLabel;
+class QPainter;
+class TPaintBox;
 
 namespace Ui {
 class TfrmMain;
 }
 
+// Where the port settings of the layout give way to the command line.
+struct TPortChoice {
+    std::optional<QString> CommName;
+    std::optional<std::uint32_t> BaudRate;
+};
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // Builds the layout, gives Comm1 its settings (with the port choice over them) and opens the port;
+    // a failed opening is shown in the error box before the window appears, and the window works all the same.
+    explicit TfrmMain(const TPortChoice& port = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    TComm Comm1;
+    TGpsData GpsData{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FormCreate(QObject* Sender);
+    void FormClose(QObject* Sender);
+    void Comm1ReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
+    void N3Click(QObject* Sender);
+    void N4Click(QObject* Sender);
+    void N6Click(QObject* Sender);
+    void N7Click(QObject* Sender);
+    void GPS1Click(QObject* Sender);
+    void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
+    void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
+
+    void ConnectHandlers();
+    void ApplyLayoutCommSettings(const TPortChoice& port);
+    void ShowChunkInPane(std::string_view bytes);
+    void ShowReceiverViews(std::string_view bytes);
+    void ShowPosition();
+    void PortChanged();
+    void ReadDecimalSeparator();
+    // Bytes as the labels and the pane show them: 8-bit text, none dropped or reordered.
+    QString DecodeBytes(std::string_view bytes);
+    // A label's text ends at its first NUL; the label sizes itself to the text.
+    void SetLabelText(QLabel* label, std::string_view bytes);
+    void SetLabelText(QLabel* label, const QString& text);
+
     std::unique_ptr<Ui::TfrmMain> ui;
+    TReceiverViews Views;
+    QTimer ViewsTick;
+    QStringDecoder ByteDecoder;
+    char DecimalSeparator = '.';
+    bool OuterSizeFitted = false;
 };
 
+// The main window, set before its creation handler runs.
 extern TfrmMain* frmMain;

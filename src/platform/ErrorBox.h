@@ -9,7 +9,9 @@
 // character is above that of '.'.
 QString ErrorBoxText(const QString& message);
 
-// Shows the error box: the application title as caption, an error icon, one OK button.
+// Shows the error box modally: the application title (its name) as caption, an error icon, one OK button.
+// Boxes never pile up: an error raised while the box is shown (a chunk arrives every second) is
+// kept, only the latest one, and shown once the user has closed the current box.
 void ShowErrorBox(const QString& message);
 
 // Runs one event handler. An exception ends the handler and goes to the error box; Qt does not
