@@ -1,0 +1,274 @@
+// Opening, closing and programming the port on real pseudo-terminals.
+#include "ChunkRecorder.h"
+#include "Comm.h"
+#include "PseudoTerminal.h"
+
+#include <fcntl.h>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(TStopBits)
+
+class TestCommPort : public QObject {
+    Q_OBJECT
+private slots:
+    void devicePathFollowsThePortName_data();
+    void devicePathFollowsThePortName();
+    void openFailsWithTheReason_data();
+    void openFailsWithTheReason();
+    void secondOpeningFailsWhileTheFirstHoldsThePort();
+    void anotherProgramHoldingThePortKeepsItFromUs();
+    void closeThenReopenDeliversAgain();
+    void closeOnAClosedPortDoesNothing();
+    void baudRateChangeReprogramsTheOpenLine();
+    void parityWaitsForTheNextReprogramming();
+    void storingTheHeldValueLeavesTheLineAlone();
+    void refusedSettingKeepsPortAndSettings();
+    void refusedSettingFailsTheOpening();
+    void vanishedLinkStopsChunksWithoutSpinning();
+};
+
+namespace {
+
+void openOn(TComm& comm, const PseudoTerminal& line) {
+    comm.SetCommName(line.devicePath());
+    comm.Open();
+}
+
+QString openError(TComm& comm) {
+    try {
+        comm.Open();
+    } catch (const ECommsError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+std::chrono::microseconds cpuTimeUsed() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+} // namespace
+
+void TestCommPort::devicePathFollowsThePortName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("COM1 is the first serial port") << "COM1"
+                                                   << "/dev/ttyS0";
+    QTest::newRow("COM4") << "COM4"
+                          << "/dev/ttyS3";
+    QTest::newRow("COM12") << "COM12"
+                           << "/dev/ttyS11";
+    QTest::newRow("lower case com2") << "com2"
+                                     << "/dev/ttyS1";
+    QTest::newRow("COM0 is no numbered port") << "COM0"
+                                              << "/dev/COM0";
+    QTest::newRow("a path is used as it is") << "/dev/pts/3"
+                                             << "/dev/pts/3";
+    QTest::newRow("other names lie under /dev") << "ttyUSB0"
+                                                << "/dev/ttyUSB0";
+    QTest::newRow("a subdirectory of /dev") << "serial/by-id/gps"
+                                            << "/dev/serial/by-id/gps";
+}
+
+void TestCommPort::devicePathFollowsThePortName() {
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(TComm::DevicePath(name), path);
+}
+
+void TestCommPort::openFailsWithTheReason_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("absent device") << "/dev/gpstest-no-such-device"
+                                   << "Error opening serial port";
+    QTest::newRow("absent name under /dev") << "gpstest-no-such-device"
+                                            << "Error opening serial port";
+    QTest::newRow("a directory") << "/tmp"
+                                 << "Error opening serial port";
+    QTest::newRow("a character device that is no line") << "/dev/null"
+                                                        << "File handle is not a comm handle ";
+    QTest::newRow("a regular file") << "<regular file>"
+                                    << "File handle is not a comm handle ";
+}
+
+void TestCommPort::openFailsWithTheReason() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryFile regularFile;
+    QVERIFY(regularFile.open());
+    TComm comm;
+    comm.SetCommName(name == "<regular file>" ? regularFile.fileName() : name);
+    QCOMPARE(openError(comm), message);
+    QVERIFY(!comm.IsOpen());
+}
+
+void TestCommPort::secondOpeningFailsWhileTheFirstHoldsThePort() {
+    PseudoTerminal line;
+    TComm first;
+    openOn(first, line);
+    QCOMPARE(openError(first), QString("This serial port already opened"));
+    QVERIFY(first.IsOpen());
+
+    TComm second;
+    second.SetCommName(line.devicePath());
+    QCOMPARE(openError(second), QString("Error opening serial port"));
+    QVERIFY(!second.IsOpen());
+
+    first.Close();
+    second.Open();
+    QVERIFY(second.IsOpen());
+}
+
+void TestCommPort::anotherProgramHoldingThePortKeepsItFromUs() {
+    PseudoTerminal line;
+    QProcess holder;
+    holder.start("flock", {"--exclusive", "--close", line.devicePath(), "sh", "-c", "echo locked; exec cat"});
+    QVERIFY(holder.waitForReadyRead());
+    TComm comm;
+    comm.SetCommName(line.devicePath());
+    QCOMPARE(openError(comm), QString("Error opening serial port"));
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(openError(comm), QString());
+}
+
+void TestCommPort::closeThenReopenDeliversAgain() {
+    PseudoTerminal line;
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    openOn(comm, line);
+    line.write("first opening");
+    QTRY_COMPARE(recorder.chunks.size(), 1);
+    comm.Close();
+    QVERIFY(!comm.IsOpen());
+    comm.Open();
+    line.write("second opening");
+    QTRY_COMPARE(recorder.chunks.size(), 2);
+    QCOMPARE(recorder.chunks[1], QByteArray("second opening"));
+}
+
+void TestCommPort::closeOnAClosedPortDoesNothing() {
+    TComm comm;
+    comm.Close();
+    QVERIFY(!comm.IsOpen());
+}
+
+void TestCommPort::baudRateChangeReprogramsTheOpenLine() {
+    PseudoTerminal line;
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    openOn(comm, line);
+    QCOMPARE(line.baudRate(), speed_t(B9600));
+    comm.SetBaudRate(19200);
+    QCOMPARE(line.baudRate(), speed_t(B19200));
+    QCOMPARE(comm.BaudRate(), 19200u);
+    line.write("still receiving");
+    QTRY_COMPARE(recorder.chunks.size(), 1);
+}
+
+// A pseudo-terminal holds to 8 data bits without parity whatever it is told, so even parity is
+// refused once it takes part in programming the line.
+void TestCommPort::parityWaitsForTheNextReprogramming() {
+    PseudoTerminal line;
+    TComm comm;
+    openOn(comm, line);
+    comm.SetParity(TParity::Even);
+    QCOMPARE(comm.Parity(), TParity::Even);
+    try {
+        comm.SetBaudRate(19200);
+        QFAIL("even parity was accepted by a pseudo-terminal");
+    } catch (const ECommsError& error) {
+        QCOMPARE(QString(error.what()), QString("The serial port cannot use even parity"));
+    }
+    QCOMPARE(comm.BaudRate(), 9600u);
+    QCOMPARE(line.baudRate(), speed_t(B9600));
+    comm.SetParity(TParity::None);
+    comm.SetBaudRate(19200);
+    QCOMPARE(line.baudRate(), speed_t(B19200));
+}
+
+// The line is moved behind the component's back; storing what the component holds must not move it back.
+void TestCommPort::storingTheHeldValueLeavesTheLineAlone() {
+    PseudoTerminal line;
+    TComm comm;
+    openOn(comm, line);
+    const int fd = ::open(line.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    termios moved = line.lineSettings();
+    ::cfsetspeed(&moved, B1200);
+    QCOMPARE(::tcsetattr(fd, TCSANOW, &moved), 0);
+    ::close(fd);
+    comm.SetBaudRate(9600);
+    comm.SetSettings(comm.Settings());
+    QCOMPARE(line.baudRate(), speed_t(B1200));
+    comm.SetBaudRate(4800);
+    QCOMPARE(line.baudRate(), speed_t(B4800));
+}
+
+void TestCommPort::refusedSettingKeepsPortAndSettings() {
+    PseudoTerminal line;
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    openOn(comm, line);
+    const TCommSettings before = comm.Settings();
+    try {
+        comm.SetStopBits(TStopBits::_1_5);
+        QFAIL("1.5 stop bits were accepted");
+    } catch (const ECommsError& error) {
+        QCOMPARE(QString(error.what()), QString("The serial port cannot use 1.5 stop bits"));
+    }
+    TCommSettings several = before;
+    several.BaudRate = 19200;
+    several.StopBits = TStopBits::_1_5;
+    QVERIFY_THROWS_EXCEPTION(ECommsError, comm.SetSettings(several));
+    QVERIFY(comm.Settings() == before);
+    QCOMPARE(line.baudRate(), speed_t(B9600));
+    QVERIFY(!(line.lineSettings().c_cflag & CSTOPB));
+    QVERIFY(comm.IsOpen());
+    line.write("still receiving");
+    QTRY_COMPARE(recorder.chunks.size(), 1);
+}
+
+void TestCommPort::refusedSettingFailsTheOpening() {
+    PseudoTerminal line;
+    TComm comm;
+    comm.SetStopBits(TStopBits::_1_5);
+    QCOMPARE(comm.StopBits(), TStopBits::_1_5);
+    comm.SetCommName(line.devicePath());
+    QCOMPARE(openError(comm), QString("The serial port cannot use 1.5 stop bits"));
+    QVERIFY(!comm.IsOpen());
+    comm.SetStopBits(TStopBits::_2);
+    comm.Open();
+    QVERIFY(line.lineSettings().c_cflag & CSTOPB);
+}
+
+// As when a USB receiver is unplugged mid-stream: the device hangs up under the open port.
+void TestCommPort::vanishedLinkStopsChunksWithoutSpinning() {
+    auto line = std::make_unique<PseudoTerminal>();
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    openOn(comm, *line);
+    line->write("$GPGGA,before the plug was pulled\r\n");
+    QTRY_COMPARE(recorder.chunks.size(), 1);
+    line->hangUp();
+    const auto cpuBefore = cpuTimeUsed();
+    QTest::qWait(500);
+    const auto cpuUsed = cpuTimeUsed() - cpuBefore;
+    QCOMPARE(recorder.chunks.size(), 1);
+    QVERIFY2(cpuUsed < std::chrono::milliseconds(150),
+             qPrintable(QString("%1 ms of CPU in 500 ms").arg(cpuUsed.count() / 1000.0)));
+    comm.SetBaudRate(4800);
+    QVERIFY(comm.IsOpen());
+    comm.Close();
+    QVERIFY(!comm.IsOpen());
+}
+
+QTEST_GUILESS_MAIN(TestCommPort)
+#include "tst_comm_port.moc"
