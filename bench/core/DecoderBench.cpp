@@ -1,0 +1,125 @@
+// Decoder throughput on real receiver captures against a plain memchr scan for '$' over the same bytes.
+// Captures come from the first argument left after the benchmark flags, else $GPSTEST_NMEA_DIR, else the
+// directory the build was configured with.
+#include "ChunkText.h"
+#include "GpsFunc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Captures;
+std::size_t CorpusBytes = 0;
+
+void LoadCaptures(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".nmea") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        Captures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        CorpusBytes += Captures.back().size();
+    }
+}
+
+// As the main window takes them: chunk texts of at most 1001 characters.
+void BM_Decoder(benchmark::State& state) {
+    for (auto _ : state) {
+        TGpsData data{};
+        for (const std::string& capture : Captures)
+            ForEachChunkText(capture, [&](std::string_view text) { ParseGpsData(text, data); });
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
+}
+
+// The cheapest pass that still finds every sentence start.
+void BM_MemchrScan(benchmark::State& state) {
+    for (auto _ : state) {
+        std::size_t dollars = 0;
+        for (const std::string& capture : Captures) {
+            const char* at = capture.data();
+            const char* const end = at + capture.size();
+            while (const void* found = std::memchr(at, '$', static_cast<std::size_t>(end - at))) {
+                ++dollars;
+                at = static_cast<const char*>(found) + 1;
+            }
+        }
+        benchmark::DoNotOptimize(dollars);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
+}
+
+// Chunks cut every `size` bytes, as a faster or slower line delivers them.
+void BM_DecoderChunkSize(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        TGpsData data{};
+        for (const std::string& capture : Captures) {
+            const std::string_view bytes(capture);
+            for (std::size_t at = 0; at < bytes.size(); at += size) ParseGpsData(bytes.substr(at, size), data);
+        }
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
+}
+
+BENCHMARK(BM_Decoder);
+BENCHMARK(BM_MemchrScan);
+BENCHMARK(BM_DecoderChunkSize)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Arg(768)->Arg(1001);
+
+// Shows every run as usual and keeps each one's throughput for the closing comparison.
+class ThroughputReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> BytesPerSecond;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto counter = run.counters.find("bytes_per_second");
+            if (counter != run.counters.end()) BytesPerSecond[run.benchmark_name()] = counter->second;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const char* fromEnvironment = std::getenv("GPSTEST_NMEA_DIR");
+    const std::filesystem::path dir = argc > 1 ? argv[1] : fromEnvironment ? fromEnvironment : GPSTEST_NMEA_DIR;
+    if (!std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "No directory of captures at %s\n", dir.c_str());
+        return 1;
+    }
+    LoadCaptures(dir);
+    if (CorpusBytes == 0) {
+        std::fprintf(stderr, "No .nmea captures in %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("Corpus: %zu captures, %zu bytes from %s\n", Captures.size(), CorpusBytes, dir.c_str());
+
+    ThroughputReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto decoder = reporter.BytesPerSecond.find("BM_Decoder");
+    const auto scan = reporter.BytesPerSecond.find("BM_MemchrScan");
+    if (decoder != reporter.BytesPerSecond.end() && scan != reporter.BytesPerSecond.end()) {
+        std::printf("decoder %.1f MB/s, memchr scan %.1f MB/s, decoder/scan %.3f (1/%.1f)\n", decoder->second / 1e6,
+                    scan->second / 1e6, decoder->second / scan->second, scan->second / decoder->second);
+    }
+    return 0;
+}
