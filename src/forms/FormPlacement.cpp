@@ -19,7 +19,6 @@ void SetOuterGeometry(QWidget& window, const QRect& outer) {
 void CentreOnDesktop(QWidget& window) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.frameGeometry().size(),
-                                    screen->geometry())
+    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.frameGeometry().size(), screen->geometry())
                     .topLeft());
 }

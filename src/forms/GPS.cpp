@@ -18,8 +18,7 @@ void SelectAdding(QComboBox& list, const QString& text) {
 
 } // namespace
 
-TfrmGPS::TfrmGPS(TComm& Comm1, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmGPS>()), Comm1(Comm1) {
+TfrmGPS::TfrmGPS(TComm& Comm1, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmGPS>()), Comm1(Comm1) {
     ui->setupUi(this);
     setFont(FormFont());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -45,7 +44,9 @@ void TfrmGPS::BitBtn1Click() {
     });
 }
 
-void TfrmGPS::BitBtn2Click() { close(); }
+void TfrmGPS::BitBtn2Click() {
+    close();
+}
 
 void TfrmGPS::ShowChoices(const TSerialChoices& choices) {
     SelectAdding(*ui->ComboBox1, choices.CommName);
@@ -61,22 +62,36 @@ TSerialChoices TfrmGPS::Chosen() const {
             ui->ComboBox4->currentText(), ui->ComboBox5->currentText(), ui->ComboBox6->currentText()};
 }
 
-// Another port name means another device: the line settings are tried on the running port first, so
-// that a setting the line refuses leaves that port working as before; then the new device is opened,
-// and when that fails the port stays closed, as after a failed start.
+// The component applies a new parity to an open line only when it opens it, and another port name means
+// another device: both reopen the port. The running line tries the new settings first, so that one it
+// refuses leaves it working as before. A new device that fails to open leaves the port closed, as a failed
+// start does; the same device refusing the new parity gets its old settings back.
 void TfrmGPS::Apply(const TCommSettings& chosen) {
-    if (chosen.CommName == Comm1.CommName()) {
+    const TCommSettings running = Comm1.Settings();
+    const bool newDevice = chosen.CommName != running.CommName;
+    const bool wasOpen = Comm1.IsOpen();
+    if (!newDevice && (!wasOpen || chosen.Parity == running.Parity)) {
         Comm1.SetSettings(chosen);
         return;
     }
-    if (Comm1.IsOpen()) {
-        TCommSettings onRunningPort = chosen;
-        onRunningPort.CommName = Comm1.CommName();
-        Comm1.SetSettings(onRunningPort);
+    if (wasOpen) {
+        TCommSettings onRunningLine = chosen;
+        onRunningLine.CommName = running.CommName;
+        Comm1.SetSettings(onRunningLine);
         Comm1.Close();
     }
     Comm1.SetSettings(chosen);
-    Comm1.Open();
+    if (newDevice) {
+        Comm1.Open();
+        return;
+    }
+    try {
+        Comm1.Open();
+    } catch (const ECommsError&) {
+        Comm1.SetSettings(running);
+        Comm1.Open();
+        throw;
+    }
 }
 
 void TfrmGPS::showEvent(QShowEvent* event) {

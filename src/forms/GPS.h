@@ -1,8 +1,8 @@
 // The serial settings dialog.
 #pragma once
 
-#include <QDialog>
 #include <memory>
+#include <QDialog>
 
 class TComm;
 struct TCommSettings;

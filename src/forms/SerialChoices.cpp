@@ -1,6 +1,6 @@
 #include "SerialChoices.h"
-#include <QSerialPortInfo>
 #include <algorithm>
+#include <QSerialPortInfo>
 #include <utility>
 
 namespace {
@@ -8,8 +8,11 @@ namespace {
 constexpr std::pair<const char*, TByteSize> DataBitsItems[] = {
     {"5", TByteSize::_5}, {"6", TByteSize::_6}, {"7", TByteSize::_7}, {"8", TByteSize::_8}};
 // Mark and Space are not offered, but a port set to them shows and keeps them.
-constexpr std::pair<const char*, TParity> ParityItems[] = {
-    {"None", TParity::None}, {"1", TParity::Odd}, {"2", TParity::Even}, {"Mark", TParity::Mark}, {"Space", TParity::Space}};
+constexpr std::pair<const char*, TParity> ParityItems[] = {{"None", TParity::None},
+                                                           {"1", TParity::Odd},
+                                                           {"2", TParity::Even},
+                                                           {"Mark", TParity::Mark},
+                                                           {"Space", TParity::Space}};
 constexpr std::pair<const char*, TStopBits> StopBitsItems[] = {
     {"1", TStopBits::_1}, {"1.5", TStopBits::_1_5}, {"2", TStopBits::_2}};
 
@@ -18,25 +21,26 @@ const char* const XonXoffFlow = "XON/XOFF";
 const char* const CtsRtsFlow = "CTS/RTS";
 
 template <class T, std::size_t N> QString TextOf(const std::pair<const char*, T> (&items)[N], T value) {
-    const auto item = std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return i.second == value; });
+    const auto item =
+        std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return i.second == value; });
     return QString::fromLatin1(item->first);
 }
 
 template <class T, std::size_t N>
 T ValueOf(const std::pair<const char*, T> (&items)[N], const QString& text, const char* setting) {
-    const auto item = std::find_if(std::begin(items), std::end(items),
-                                   [&](const auto& i) { return text == QLatin1String(i.first); });
+    const auto item =
+        std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return text == QLatin1String(i.first); });
     if (item == std::end(items))
-        throw ECommsError(QStringLiteral("The serial line cannot take %1 %2").arg(text, setting).toStdString());
+        throw ECommsError(QStringLiteral("The serial port cannot use %1 %2").arg(text, setting).toStdString());
     return item->second;
 }
 
 } // namespace
 
 TSerialChoices ChoicesOf(const TCommSettings& settings) {
-    const char* flow = settings.Outx_CtsFlow                                        ? CtsRtsFlow
+    const char* flow = settings.Outx_CtsFlow                                   ? CtsRtsFlow
                        : settings.Outx_XonXoffFlow || settings.Inx_XonXoffFlow ? XonXoffFlow
-                                                                                     : NoFlow;
+                                                                               : NoFlow;
     return {settings.CommName,
             QString::number(settings.BaudRate),
             TextOf(DataBitsItems, settings.ByteSize),
@@ -49,7 +53,7 @@ TCommSettings WithChoices(TCommSettings base, const TSerialChoices& choices) {
     bool rateIsNumber = false;
     const std::uint32_t rate = choices.BaudRate.toUInt(&rateIsNumber);
     if (!rateIsNumber || rate == 0)
-        throw ECommsError(QStringLiteral("The serial line cannot take %1 baud").arg(choices.BaudRate).toStdString());
+        throw ECommsError(QStringLiteral("The serial port cannot use %1 baud").arg(choices.BaudRate).toStdString());
     base.CommName = choices.CommName;
     base.BaudRate = rate;
     base.ByteSize = ValueOf(DataBitsItems, choices.DataBits, "data bits");
@@ -58,7 +62,8 @@ TCommSettings WithChoices(TCommSettings base, const TSerialChoices& choices) {
     const bool xonXoff = choices.FlowControl == QLatin1String(XonXoffFlow);
     const bool ctsRts = choices.FlowControl == QLatin1String(CtsRtsFlow);
     if (!xonXoff && !ctsRts && choices.FlowControl != QLatin1String(NoFlow))
-        throw ECommsError(QStringLiteral("The serial line cannot take flow control %1").arg(choices.FlowControl).toStdString());
+        throw ECommsError(
+            QStringLiteral("The serial port cannot use %1 flow control").arg(choices.FlowControl).toStdString());
     base.Outx_XonXoffFlow = xonXoff;
     base.Inx_XonXoffFlow = xonXoff;
     base.Outx_CtsFlow = ctsRts;
@@ -68,6 +73,7 @@ TCommSettings WithChoices(TCommSettings base, const TSerialChoices& choices) {
 
 QStringList PresentPorts() {
     QStringList paths;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) paths << port.systemLocation();
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        paths << port.systemLocation();
     return paths;
 }

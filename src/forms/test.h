@@ -1,8 +1,8 @@
 // The error test dialog: great-circle distance and bearing between two typed points.
 #pragma once
 
-#include <QDialog>
 #include <memory>
+#include <QDialog>
 
 namespace Ui {
 class TfrmTest;

@@ -1,12 +1,12 @@
 // The error test dialog as the user meets it: its form, the typed points and the two results.
 #include "ErrorBoxWatch.h"
 #include "test.h"
+#include <memory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QtTest>
-#include <memory>
 
 class TestErrorTestDialog : public QObject {
     Q_OBJECT
@@ -18,7 +18,8 @@ class TestErrorTestDialog : public QObject {
     QPushButton* button() const { return dialog->findChild<QPushButton*>(QStringLiteral("Button1")); }
 
     void type(const QStringList& texts) {
-        for (int n = 1; n <= 4; ++n) edit(n)->setText(texts.at(n - 1));
+        for (int n = 1; n <= 4; ++n)
+            edit(n)->setText(texts.at(n - 1));
     }
     QStringList results(const QStringList& texts) {
         type(texts);
@@ -43,11 +44,12 @@ private slots:
         QVERIFY(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(dialog->minimumSize() != dialog->maximumSize());
 
-        const QList<std::pair<QWidget*, QRect>> places = {
-            {edit(1), {80, 56, 81, 20}},   {edit(2), {176, 56, 81, 20}},  {edit(3), {80, 96, 81, 20}},
-            {edit(4), {176, 96, 81, 20}},  {button(), {200, 160, 57, 25}}, {label(1), {320, 56, 36, 12}},
-            {label(2), {320, 96, 36, 12}}};
-        for (const auto& [control, place] : places) QCOMPARE(control->geometry(), place);
+        const QList<std::pair<QWidget*, QRect>> places = {{edit(1), {80, 56, 81, 20}},    {edit(2), {176, 56, 81, 20}},
+                                                          {edit(3), {80, 96, 81, 20}},    {edit(4), {176, 96, 81, 20}},
+                                                          {button(), {200, 160, 57, 25}}, {label(1), {320, 56, 36, 12}},
+                                                          {label(2), {320, 96, 36, 12}}};
+        for (const auto& [control, place] : places)
+            QCOMPARE(control->geometry(), place);
         QCOMPARE((QStringList{edit(1)->text(), edit(2)->text(), edit(3)->text(), edit(4)->text()}),
                  (QStringList{"-10", "45", "125", "0"}));
         QCOMPARE(label(1)->text(), QStringLiteral("Label1"));
@@ -56,7 +58,8 @@ private slots:
 
         QWidget* next = edit(1);
         for (QWidget* expected : QList<QWidget*>{edit(2), edit(3), edit(4), button(), edit(1)}) {
-            do next = next->nextInFocusChain();
+            do
+                next = next->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus);
             QCOMPARE(next, expected);
         }
@@ -149,8 +152,8 @@ private slots:
 
         QStringList reopened;
         QTimer::singleShot(0, this, [&] {
-            reopened = QStringList{edit(1)->text(), edit(2)->text(), edit(3)->text(), edit(4)->text(),
-                                   label(1)->text(), label(2)->text()};
+            reopened = QStringList{edit(1)->text(), edit(2)->text(),  edit(3)->text(),
+                                   edit(4)->text(), label(1)->text(), label(2)->text()};
             dialog->close();
         });
         dialog->exec();
