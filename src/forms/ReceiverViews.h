@@ -3,12 +3,21 @@
 #pragma once
 
 #include "GpsFunc.h"
+#include <memory>
+#include <QColor>
+#include <QList>
 #include <QSize>
 #include <QString>
-#include <memory>
 #include <string_view>
 
 class QPainter;
+
+// One line of text in a view, in its colour.
+struct TViewLine {
+    QString Text; // cells of a table row are separated by tabs
+    QColor Color = Qt::black;
+    bool operator==(const TViewLine&) const = default;
+};
 
 class TReceiverViews {
 public:
@@ -17,7 +26,8 @@ public:
 
     // "定位": starts a new positioning run.
     void Reset();
-    // Whether the port is open, and its device, for what the census says when nothing arrives.
+    // Whether the port is open, and its device, for what the census says when nothing arrives. The
+    // opening counts from the next chunk or tick, which bring the time.
     void SetPort(bool open, const QString& device);
     // The raw bytes of one chunk, NULs included, at nowMs on a steady clock.
     void ChunkReceived(std::string_view bytes, qint64 nowMs);
@@ -28,6 +38,11 @@ public:
     QString SatText(const TGpsData& data) const;
     void PaintCompass(QPainter& painter, QSize size, const TGpsData& data) const;
     void PaintPanel(QPainter& painter, QSize size, const TGpsData& data) const;
+
+    // The texts the paint boxes show, as drawn.
+    QList<TViewLine> CompassLines(const TGpsData& data) const;
+    QList<TViewLine> AccuracyLines() const;
+    QList<TViewLine> CensusLines() const;
 
 private:
     struct State;

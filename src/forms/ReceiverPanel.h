@@ -1,0 +1,43 @@
+// Drawing the receiver views: where each sits in its paint box, and how it is drawn.
+#pragma once
+
+#include "PositionStats.h"
+#include "ReceiverViews.h"
+#include <optional>
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <vector>
+
+namespace ReceiverPanel {
+
+inline constexpr int LineHeight = 13;
+// Signal-to-noise ratio that fills a bar's full height.
+inline constexpr int FullBarSnr = 60;
+
+// The sky plot's colours for a signal at or below its limit and above it.
+inline const QColor WeakColor(255, 0, 0), StrongColor(0, 0, 255);
+inline const QColor Cep50Color(0, 128, 0), Cep95Color(255, 128, 0), FixColor(0, 0, 0), GuideColor(160, 160, 160);
+inline const QColor RingColor(0, 128, 0), NeedleColor(255, 0, 0), WarningColor(192, 0, 0);
+
+// PaintBox1: the views used most lie above y 264, where the raw-data pane begins when it is shown.
+QRect SignalArea(QSize box);
+QRect ScatterArea(QSize box);
+QRect AccuracyTextArea(QSize box);
+QRect CensusArea(QSize box);
+// PaintBox2: the compass ring, with room for two lines of text beneath.
+QRect CompassRing(QSize box);
+
+// Radius of the scatter's outer ring in metres: 1, 2 or 5 times a power of ten, a little beyond CEP95.
+double ScatterScale(const TAccuracy& accuracy);
+
+// One bar per satellite slot in use, in slot order: the SNR above it, the PRN beneath.
+void DrawSignalBars(QPainter& painter, QRect area, const TGpsData& data);
+// The fixes about their mean, north up, with the CEP50 and CEP95 circles.
+void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes);
+// Lines from the top of the area; the tab-separated cells of a line start at the given offsets.
+void DrawLines(QPainter& painter, QRect area, const QList<TViewLine>& lines, const QList<int>& cellOffsets = {0});
+// The ring, and once a course is known the needle (north up, clockwise) and the north mark.
+void DrawCompass(QPainter& painter, QSize box, std::optional<double> course);
+
+} // namespace ReceiverPanel
