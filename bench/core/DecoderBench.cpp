@@ -80,16 +80,21 @@ BENCHMARK(BM_Decoder);
 BENCHMARK(BM_MemchrScan);
 BENCHMARK(BM_DecoderChunkSize)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Arg(768)->Arg(1001);
 
-// Shows every run as usual and keeps each one's throughput for the closing comparison.
+// Shows every run as usual and keeps each benchmark's best throughput over its repetitions for the
+// closing comparison: on a shared machine the best run is the one least disturbed by others.
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> BytesPerSecond;
+    std::map<std::string, double> BestBytesPerSecond;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto counter = run.counters.find("bytes_per_second");
-            if (counter != run.counters.end()) BytesPerSecond[run.benchmark_name()] = counter->second;
+            // Medians stand in where only aggregates are reported.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (counter == run.counters.end() || (run.run_type != Run::RT_Iteration && !median)) continue;
+            double& best = BestBytesPerSecond[run.run_name.str()];
+            best = std::max(best, double(counter->second));
         }
     }
 };
@@ -115,11 +120,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto decoder = reporter.BytesPerSecond.find("BM_Decoder");
-    const auto scan = reporter.BytesPerSecond.find("BM_MemchrScan");
-    if (decoder != reporter.BytesPerSecond.end() && scan != reporter.BytesPerSecond.end()) {
-        std::printf("decoder %.1f MB/s, memchr scan %.1f MB/s, decoder/scan %.3f (1/%.1f)\n", decoder->second / 1e6,
-                    scan->second / 1e6, decoder->second / scan->second, scan->second / decoder->second);
+    const auto& best = reporter.BestBytesPerSecond;
+    const auto decoder = best.find("BM_Decoder");
+    const auto scan = best.find("BM_MemchrScan");
+    if (decoder != best.end() && scan != best.end()) {
+        std::printf("Best runs: decoder %.1f MB/s, memchr scan %.1f MB/s, decoder/scan %.3f (1/%.1f)\n",
+                    decoder->second / 1e6, scan->second / 1e6, decoder->second / scan->second,
+                    scan->second / decoder->second);
     }
+    for (const auto& [name, bytesPerSecond] : best)
+        if (name.starts_with("BM_DecoderChunkSize/"))
+            std::printf("chunk size %s: %.1f MB/s\n", name.c_str() + std::strlen("BM_DecoderChunkSize/"),
+                        bytesPerSecond / 1e6);
     return 0;
 }

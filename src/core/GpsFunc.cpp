@@ -1,9 +1,9 @@
 #include "GpsFunc.h"
 
+#include "NmeaScan.h"
 #include "NumberFormat.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -11,50 +11,48 @@ namespace {
 // (a ',', '*' or '$'), or the end of the text.
 class SentenceReader {
 public:
-    explicit SentenceReader(std::string_view text) : Text(text) {}
+    explicit SentenceReader(std::string_view text)
+        : Position(text.data()), End(text.data() + text.size()), FieldEnds(Position, End) {}
 
     // Moves to the next '$' at or after the position; false when there is none.
     bool FindDollar() {
-        if (Position >= Text.size()) return false;
-        const void* dollar = std::memchr(Text.data() + Position, '$', Text.size() - Position);
-        if (!dollar) return false;
-        Position = static_cast<std::size_t>(static_cast<const char*>(dollar) - Text.data());
-        return true;
+        const char* dollar = Position < End ? nmeascan::FindDollar(Position, End) : nullptr;
+        if (dollar) Position = dollar;
+        return dollar != nullptr;
     }
 
     // The text after the position up to the next ',', '*' or '$' or the end; the position moves onto
     // that stopping character. A field that begins at the end of the text is empty.
     std::string_view ReadField() {
-        const std::size_t begin = Position + 1;
-        if (begin >= Text.size()) {
-            Position = Text.size();
+        if (End - Position <= 1) {
+            Position = End;
             return {};
         }
-        std::size_t end = begin;
-        while (end < Text.size() && !EndsField(Text[end])) ++end;
-        Position = end;
-        return Text.substr(begin, end - begin);
+        const char* begin = Position + 1;
+        Position = FieldEnds.Find(begin);
+        return {begin, static_cast<std::size_t>(Position - begin)};
+    }
+
+    // The token after a '$': a field like any other, found without the field window since most
+    // sentences are passed over once their token is known.
+    std::string_view ReadToken() {
+        const char* begin = Position + 1;
+        Position = nmeascan::FindFieldEnd(begin, End);
+        return {begin, static_cast<std::size_t>(Position - begin)};
     }
 
     // Commas from the position up to the end of the line (CR, LF, '$' or the end of the text).
-    int CountCommas() const {
-        int commas = 0;
-        for (std::size_t at = Position; at < Text.size(); ++at) {
-            const char c = Text[at];
-            if (c == ',') ++commas;
-            else if (c == '\r' || c == '\n' || c == '$') break;
-        }
-        return commas;
-    }
+    int CountCommas() const { return nmeascan::CountCommasToLineEnd(Position, End); }
 
     // One character past the one at which reading stopped.
-    void StepPast() { ++Position; }
+    void StepPast() {
+        if (Position < End) ++Position;
+    }
 
 private:
-    static bool EndsField(char c) { return c == ',' || c == '*' || c == '$'; }
-
-    std::string_view Text;
-    std::size_t Position = 0;
+    const char* Position;
+    const char* const End;
+    nmeascan::FieldEndFinder FieldEnds;
 };
 
 enum class Sentence { GGA, GSA, RMC, GSV, Other };
@@ -80,9 +78,16 @@ int RequiredCommas(Sentence sentence) {
     return -1;
 }
 
-double DecimalField(std::string_view field) { return ParseNmeaDecimal(field).value_or(0.0); }
+// Empty fields are common (no fix, untracked satellites) and plain numbers the rule; both are settled here.
+double DecimalField(std::string_view field) {
+    if (field.empty()) return 0.0;
+    if (const auto plain = nmeascan::PlainDecimal(field)) return *plain;
+    return ParseNmeaDecimal(field).value_or(0.0);
+}
 
 std::int32_t IntegerField(std::string_view field, std::int32_t defaultValue) {
+    if (field.empty()) return defaultValue;
+    if (const auto plain = nmeascan::PlainDigits(field)) return *plain;
     return ParseNmeaInteger(field).value_or(defaultValue);
 }
 
@@ -148,7 +153,7 @@ void DecodeGSV(SentenceReader& reader, TGpsData& data) {
 void ParseGpsData(std::string_view text, TGpsData& data) {
     SentenceReader reader(text);
     while (reader.FindDollar()) {
-        const Sentence sentence = Classify(reader.ReadField());
+        const Sentence sentence = Classify(reader.ReadToken());
         if (sentence != Sentence::Other && reader.CountCommas() == RequiredCommas(sentence)) {
             switch (sentence) {
             case Sentence::GGA: DecodeGGA(reader, data); break;

@@ -1,7 +1,9 @@
 #include "NumberFormat.h"
 
 #include "FloatErrors.h"
+#include "NmeaScan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -178,6 +180,7 @@ std::int64_t RoundHalfEven(long double value) {
 }
 
 std::optional<std::int32_t> ParseNmeaInteger(std::string_view field) {
+    if (const auto plain = nmeascan::PlainDigits(field)) return plain;
     std::size_t at = SkipSpaces(field, 0);
     bool negative = false;
     if (at < field.size() && (field[at] == '+' || field[at] == '-')) negative = field[at++] == '-';
@@ -197,8 +200,7 @@ std::optional<std::int32_t> ParseNmeaInteger(std::string_view field) {
     for (; at < field.size(); ++at) {
         const int digit = base == 16 ? HexDigitValue(field[at]) : (IsDigit(field[at]) ? field[at] - '0' : -1);
         if (digit < 0) return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > Beyond) magnitude = Beyond;
+        magnitude = std::min(magnitude * base + digit, Beyond);
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
@@ -207,6 +209,7 @@ std::optional<std::int32_t> ParseNmeaInteger(std::string_view field) {
 }
 
 std::optional<double> ParseNmeaDecimal(std::string_view field) {
+    if (const auto plain = nmeascan::PlainDecimal(field)) return plain;
     const auto shape = MatchDecimal(field, '.');
     if (!shape) return std::nullopt;
     return ReadShape<double>(*shape);
