@@ -1,14 +1,14 @@
 #include "Comm.h"
 
 #include "CommLine.h"
+#include "CommMailbox.h"
 #include "CommReader.h"
 
-#include <exception>
 #include <fcntl.h>
-#include <future>
+#include <functional>
 #include <QRegularExpression>
-#include <QThread>
 #include <sys/file.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -18,27 +18,9 @@ const char* const ErrorOpening = "Error opening serial port";
 const char* const NotCommHandle = "File handle is not a comm handle ";
 const char* const CannotCreateReadThread = "Unable to create read thread";
 
-// Runs work on the thread of context and waits for it; an exception it raises is raised here.
-template <class Work> void RunOn(QObject* context, Work work) {
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    QMetaObject::invokeMethod(
-        context,
-        [&] {
-            try {
-                work();
-                done.set_value();
-            } catch (...) {
-                done.set_exception(std::current_exception());
-            }
-        },
-        Qt::QueuedConnection);
-    finished.get();
-}
-
 } // namespace
 
-TComm::TComm(QObject* parent) : QObject(parent) {}
+TComm::TComm(QObject* parent) : QObject(parent), mailbox_(std::make_unique<TCommMailbox>(this)) {}
 
 TComm::~TComm() {
     Close();
@@ -54,7 +36,7 @@ QString TComm::DevicePath(const QString& commName) {
 }
 
 bool TComm::IsOpen() const {
-    return readerThread_ != nullptr;
+    return readerThread_.joinable();
 }
 
 void TComm::Open() {
@@ -72,18 +54,15 @@ void TComm::Open() {
         ReleaseDevice();
         throw ECommsError(NotCommHandle);
     }
-    reader_ = std::make_unique<TCommReader>(++session_);
-    readerThread_ = std::make_unique<QThread>();
-    readerThread_->setObjectName(QStringLiteral("TComm reader"));
-    reader_->moveToThread(readerThread_.get());
-    connect(reader_.get(), &TCommReader::chunkReady, this, &TComm::Deliver, Qt::QueuedConnection);
-    readerThread_->start();
-    if (!readerThread_->isRunning()) {
+    try {
+        readerThread_ = std::thread(&TCommReader::Run, std::ref(*mailbox_));
+    } catch (const std::system_error&) {
         ReleaseDevice();
         throw ECommsError(CannotCreateReadThread);
     }
+    reader_ = qobject_cast<TCommReader*>(mailbox_->WaitForReader());
     try {
-        RunOn(reader_.get(), [reader = reader_.get(), path = QString::fromLocal8Bit(path), settings = settings_] {
+        mailbox_->RunOn(reader_, [reader = reader_, path = QString::fromLocal8Bit(path), settings = settings_] {
             reader->Start(path, settings);
         });
     } catch (...) {
@@ -97,24 +76,20 @@ void TComm::Close() {
 }
 
 void TComm::ReleaseDevice() noexcept {
-    if (readerThread_) {
-        if (readerThread_->isRunning()) {
-            QMetaObject::invokeMethod(
-                reader_.get(), [reader = reader_.get()] { reader->Stop(); }, Qt::BlockingQueuedConnection);
-            readerThread_->quit();
-            readerThread_->wait();
-        }
-        reader_.reset();
-        readerThread_.reset();
+    if (readerThread_.joinable()) {
+        mailbox_->RunOn(reader_, [reader = reader_] { reader->Stop(); });
+        readerThread_.join();
+        reader_ = nullptr;
     }
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
-    // Chunks still queued from this opening are not delivered.
-    ++session_;
+    // Chunks still waiting from this opening are not delivered.
+    mailbox_->DropChunks();
 }
 
-void TComm::Deliver(quint64 session, const QByteArray& chunk) {
-    if (session == session_) emit OnReceiveData(this, chunk.constData(), static_cast<quint16>(chunk.size()));
+void TComm::DeliverChunk() {
+    const QByteArray chunk = mailbox_->TakeChunk();
+    if (!chunk.isEmpty()) emit OnReceiveData(this, chunk.constData(), static_cast<quint16>(chunk.size()));
 }
 
 const TCommSettings& TComm::Settings() const {
@@ -124,7 +99,7 @@ const TCommSettings& TComm::Settings() const {
 void TComm::SetSettings(const TCommSettings& value) {
     if (value == settings_) return;
     if (IsOpen() && ReprogramsLine(settings_, value))
-        RunOn(reader_.get(), [reader = reader_.get(), value] { reader->Program(value); });
+        mailbox_->RunOn(reader_, [reader = reader_, value] { reader->Program(value); });
     settings_ = value;
 }
 

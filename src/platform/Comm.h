@@ -7,8 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <stdexcept>
+#include <thread>
 
-class QThread;
+class TCommMailbox;
 class TCommReader;
 
 class ECommsError : public std::runtime_error {
@@ -139,15 +140,16 @@ signals:
     void OnReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
 
 private:
-    void Deliver(quint64 session, const QByteArray& chunk);
+    // Raises OnReceiveData with the oldest chunk the reader has posted; called once per chunk.
+    Q_INVOKABLE void DeliverChunk();
     void ReleaseDevice() noexcept;
 
     TCommSettings settings_;
     // Held with an exclusive flock while the port is open, so that a second opener fails.
     int lockFd_ = -1;
-    // The reading side; both exist exactly while the port is open.
-    std::unique_ptr<QThread> readerThread_;
-    std::unique_ptr<TCommReader> reader_;
-    // Tells chunks of the current opening from those still queued from an earlier one.
-    quint64 session_ = 0;
+    // What passes between the reading thread and this one.
+    std::unique_ptr<TCommMailbox> mailbox_;
+    // The reading thread runs while the port is open; the reader lives on it and belongs to it.
+    std::thread readerThread_;
+    TCommReader* reader_ = nullptr;
 };

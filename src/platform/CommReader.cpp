@@ -33,6 +33,13 @@ std::uint64_t TotalLimit(const TCommSettings& settings, qsizetype maxChunk) {
 
 } // namespace
 
+void TCommReader::Run(TCommMailbox& mailbox) {
+    QEventLoop loop;
+    TCommReader reader(mailbox, loop);
+    mailbox.ReaderStarted(&reader);
+    loop.exec();
+}
+
 void TCommReader::Start(const QString& devicePath, const TCommSettings& settings) {
     settings_ = settings;
     port_ = std::make_unique<QSerialPort>();
@@ -79,6 +86,7 @@ void TCommReader::Stop() noexcept {
     totalTimer_.reset();
     port_.reset();
     pending_.clear();
+    loop_.quit();
 }
 
 void TCommReader::ReadArrived() {
@@ -87,7 +95,7 @@ void TCommReader::ReadArrived() {
     if (arrived.isEmpty()) return;
     pending_.append(arrived);
     while (pending_.size() >= MaxChunk) {
-        emit chunkReady(session_, pending_.first(MaxChunk));
+        mailbox_.PostChunk(pending_.first(MaxChunk));
         pending_.remove(0, MaxChunk);
         StartRead();
     }
@@ -98,8 +106,12 @@ void TCommReader::ReadArrived() {
         gapTimer_->start();
 }
 
+void TCommReader::PostPending() {
+    if (!pending_.isEmpty()) mailbox_.PostChunk(std::exchange(pending_, {}));
+}
+
 void TCommReader::EndChunk() {
-    if (!pending_.isEmpty()) emit chunkReady(session_, std::exchange(pending_, {}));
+    PostPending();
     gapTimer_->stop();
     StartRead();
 }
@@ -124,7 +136,7 @@ void TCommReader::LinkFailed(QSerialPort::SerialPortError error) {
         this,
         [this] {
             if (!port_ || !port_->isOpen()) return;
-            if (!pending_.isEmpty()) emit chunkReady(session_, std::exchange(pending_, {}));
+            PostPending();
             gapTimer_->stop();
             totalTimer_->stop();
             port_->close();

@@ -1,12 +1,13 @@
-// The reading side of the serial component. It lives on a thread of its own; every method but the
-// constructor runs there. It cuts what the line delivers into chunks and hands each one over by the
-// queued signal chunkReady.
+// The reading side of the serial component. It lives on a thread of its own, made and ended by Run;
+// every method runs there. It cuts what the line delivers into chunks and posts each one to the mailbox.
 #pragma once
 
 #include "Comm.h"
+#include "CommMailbox.h"
 
 #include <memory>
 #include <QByteArray>
+#include <QEventLoop>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -14,28 +15,35 @@
 class TCommReader : public QObject {
     Q_OBJECT
 public:
-    explicit TCommReader(quint64 session) : session_(session) {}
+    // The body of the reading thread: announces the reader to the mailbox and serves posted jobs
+    // until Stop.
+    static void Run(TCommMailbox& mailbox);
+
+    // Runs the job the owning thread posted to the mailbox.
+    Q_INVOKABLE void RunJob() { mailbox_.RunPostedJob(); }
 
     // Opens the device, programs it, discards its queues and starts reading. Raises ECommsError.
     void Start(const QString& devicePath, const TCommSettings& settings);
     // Reprograms the line; when it refuses, the line keeps the settings it had. Raises ECommsError.
     void Program(const TCommSettings& settings);
-    // Stops reading and releases the device; what is waiting for the end of its chunk is dropped.
+    // Stops reading, releases the device and ends the thread; what is waiting for the end of its
+    // chunk is dropped.
     void Stop() noexcept;
 
-signals:
-    void chunkReady(quint64 session, const QByteArray& chunk);
-
 private:
+    TCommReader(TCommMailbox& mailbox, QEventLoop& loop) : mailbox_(mailbox), loop_(loop) {}
+
     void ReadArrived();
     void LinkFailed(QSerialPort::SerialPortError error);
     void EndChunk();
+    void PostPending();
     void StartRead();
     void ApplyTimeouts();
 
     static constexpr qsizetype MaxChunk = 2048;
 
-    const quint64 session_;
+    TCommMailbox& mailbox_;
+    QEventLoop& loop_;
     TCommSettings settings_;
     std::unique_ptr<QSerialPort> port_;
     // Ends a chunk after a pause of more than ReadIntervalTimeout.
