@@ -2,7 +2,9 @@
 #include "RecordText.h"
 
 #include <QTest>
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 namespace {
@@ -222,13 +224,18 @@ private slots:
         QCOMPARE(RecordText(Decoded(Gga.mid(cut), data)), RecordText(Seeded()));
     }
 
-    // A text cut out of a longer buffer: reading past its end would find the rest of the sentences.
+    // Every cut of a chunk, once inside the longer buffer, where reading past the end would find the rest of
+    // the sentences, and once alone in a buffer of exactly its size, where a memory checker sees such a read.
     void readsNothingPastTheEnd() {
-        const QByteArray all = Gga + Gsa + Rmc + Gsv1 + Gsv2 + Gsv3;
+        const QByteArray all = Gga + Gsa + Rmc + Gsv1 + Gsv2 + Gsv3 + QByteArray(Gga).replace("M,,*", "M,,");
         for (qsizetype length = 0; length <= all.size(); ++length) {
             TGpsData inPlace = Seeded();
             ParseGpsData(std::string_view(all.constData(), std::size_t(length)), inPlace);
-            QCOMPARE(RecordText(inPlace), RecordText(Decoded(all.left(length), Seeded())));
+            const std::unique_ptr<char[]> alone(new char[std::size_t(length)]);
+            std::copy_n(all.constData(), length, alone.get());
+            TGpsData fromAlone = Seeded();
+            ParseGpsData(std::string_view(alone.get(), std::size_t(length)), fromAlone);
+            QCOMPARE(RecordText(inPlace), RecordText(fromAlone));
         }
     }
 };
