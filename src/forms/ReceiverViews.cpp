@@ -37,6 +37,19 @@ QString FateReason(TSentenceFate fate) {
     return {};
 }
 
+// A token as the table shows it: the address field ends only at ',', '*' or '$', so a line without them
+// brings its CR LF and whatever follows; those show as '?' and a long token is cut.
+QString TokenName(const std::string& token) {
+    constexpr std::size_t Shown = 8;
+    if (token.empty()) return QStringLiteral("(空)");
+    QString name;
+    for (std::size_t at = 0; at < std::min(token.size(), Shown); ++at) {
+        const auto c = static_cast<unsigned char>(token[at]);
+        name += c >= 0x20 && c < 0x7f ? QChar(c) : QLatin1Char('?');
+    }
+    return token.size() > Shown ? name + QStringLiteral("…") : name;
+}
+
 QString CensusRow(const std::string& token, const TTokenTally& tally) {
     QStringList reasons;
     for (std::size_t fate = 0; fate < SentenceFateCount; ++fate)
@@ -44,10 +57,8 @@ QString CensusRow(const std::string& token, const TTokenTally& tally) {
             reasons
                 << QStringLiteral("%1 %2").arg(FateReason(static_cast<TSentenceFate>(fate))).arg(tally.ByFate[fate]);
     if (tally.BadChecksums) reasons << QStringLiteral("校验错 %1").arg(tally.BadChecksums);
-    const QString name =
-        token.empty() ? QStringLiteral("(空)") : QString::fromLatin1(token.data(), qsizetype(token.size()));
     return QStringLiteral("%1\t%2\t%3\t%4")
-        .arg(name)
+        .arg(TokenName(token))
         .arg(tally.Arrived)
         .arg(tally.Decoded())
         .arg(reasons.join(QStringLiteral("，")));

@@ -91,6 +91,7 @@ private slots:
     void censusOfOtherTalkers();
     void lineMessages_data();
     void lineMessages();
+    void garbledTokens();
 };
 
 void PaintTest::areasFillWithACapture_data() {
@@ -269,6 +270,19 @@ void PaintTest::lineMessages() {
     const int warning =
         CountPixels(Render(views, Box::Panel, data), ReceiverPanel::CensusArea(Panel), ReceiverPanel::WarningColor);
     QCOMPARE(warning > 0, !message.isEmpty());
+}
+
+// An address field runs on to the next ',', '*' or '$', through line ends and noise: the table keeps
+// one row per line, in its cells.
+void PaintTest::garbledTokens() {
+    TReceiverViews views;
+    TGpsData data{};
+    Feed(views, data, QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA"), 1000);
+    const QStringList lines = Texts(views.CensusLines());
+    QVERIFY2(lines.contains(QStringLiteral("GPTXT??\t1\t0\t不解码的类型 1")), qPrintable(lines.join('\n')));
+    // The '$' that ended the first token is stepped over, as the decoder does.
+    QVERIFY(lines.contains(QStringLiteral("?line no…\t1\t0\t'$'被前句占去 1")));
+    QVERIFY(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")));
 }
 
 QTEST_MAIN(PaintTest)
