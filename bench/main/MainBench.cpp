@@ -1,0 +1,176 @@
+// What one receiver burst costs the main window (decode, labels, views, sky plot repaint) offscreen,
+// and the program's time from start to its first painted window and its peak memory.
+#include "ChunkText.h"
+#include "Main.h"
+#include "PaintBox.h"
+
+#include <QApplication>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <pty.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// One second of a receiver: GGA, GSA, RMC and three GSV sentences, 12 satellites.
+const std::string Burst = "$GPGGA,063240.000,2232.5857,N,11356.3650,E,1,08,0.94,47.1,M,-2.3,M,,*4F\r\n"
+                          "$GPGSA,A,3,02,05,08,10,18,26,04,01,,,,,1.62,0.94,1.32*0C\r\n"
+                          "$GPRMC,063240.000,A,2232.5857,N,11356.3650,E,0.12,187.40,151226,,,A*6A\r\n"
+                          "$GPGSV,3,1,12,02,72,031,28,05,48,163,40,08,41,274,50,10,33,052,47*7A\r\n"
+                          "$GPGSV,3,2,12,18,27,321,35,26,19,223,39,04,12,094,21,01,08,147,17*70\r\n"
+                          "$GPGSV,3,3,12,29,05,301,,16,03,020,,31,60,110,33,12,22,200,19*79\r\n";
+
+// A pseudo-terminal whose serial side stays open, so the device lives while the program opens it.
+struct Line {
+    int receiver = -1, serial = -1;
+    std::string path;
+    Line() {
+        char name[128];
+        if (openpty(&receiver, &serial, name, nullptr, nullptr) != 0) std::abort();
+        path = name;
+    }
+    ~Line() {
+        close(receiver);
+        close(serial);
+    }
+};
+
+// The main window on a fresh line, shown offscreen and exposed, so repaints really paint.
+struct ShownMain {
+    Line line;
+    TfrmMain frm{TPortChoice{QString::fromStdString(line.path), {}}};
+    ShownMain() {
+        frm.show();
+        while (!frm.windowHandle() || !frm.windowHandle()->isExposed()) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    void Receive() { emit frm.Comm1.OnReceiveData(&frm.Comm1, Burst.data(), quint16(Burst.size())); }
+};
+
+void BM_ReceiveBurst(benchmark::State& state) {
+    ShownMain main;
+    for (auto _ : state) main.Receive();
+    state.SetBytesProcessed(state.iterations() * std::int64_t(Burst.size()));
+}
+BENCHMARK(BM_ReceiveBurst)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// The shares of one burst: the decoder alone, and each box's repaint.
+void BM_DecodeBurst(benchmark::State& state) {
+    TGpsData data{};
+    for (auto _ : state) {
+        ForEachChunkText(Burst, [&](std::string_view text) { ParseGpsData(text, data); });
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_DecodeBurst)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_Repaint(benchmark::State& state, const char* box) {
+    ShownMain main;
+    main.Receive();
+    auto* paintBox = main.frm.findChild<TPaintBox*>(QString::fromLatin1(box));
+    for (auto _ : state) paintBox->repaint();
+}
+BENCHMARK_CAPTURE(BM_Repaint, sky_plot, "pbxSat")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Repaint, panel, "PaintBox1")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Repaint, compass, "PaintBox2")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// Starts gpstest on a fresh line; returns its stdout and the moment it was started.
+struct Started {
+    pid_t pid;
+    int out;
+    std::chrono::steady_clock::time_point at;
+};
+
+Started Start(const std::vector<std::string>& arguments) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> argv{const_cast<char*>(GPSTEST_EXECUTABLE)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    Started started{0, pipeEnds[0], std::chrono::steady_clock::now()};
+    if (posix_spawn(&started.pid, GPSTEST_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    return started;
+}
+
+struct Finished {
+    double peakMb, cpuMs;
+};
+
+// Waits for the program to end: its peak resident size and the processor time it took.
+Finished Finish(const Started& started) {
+    close(started.out);
+    int status = 0;
+    rusage usage{};
+    wait4(started.pid, &status, 0, &usage);
+    const auto ms = [](timeval t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return {double(usage.ru_maxrss) / 1024.0, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+// Wall time from start to the first painted window; the processor time of the whole run beside it.
+void BM_StartToFirstPaint(benchmark::State& state) {
+    double peakMb = 0, cpuMs = 0;
+    for (auto _ : state) {
+        Line line;
+        const Started started = Start({"--port", line.path, "--exit-when-painted"});
+        char reply[16] = {};
+        if (read(started.out, reply, sizeof reply - 1) <= 0 || std::strncmp(reply, "painted", 7) != 0) {
+            state.SkipWithError("gpstest did not report its first paint");
+            Finish(started);
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started.at).count());
+        const Finished finished = Finish(started);
+        peakMb = std::max(peakMb, finished.peakMb);
+        cpuMs += finished.cpuMs;
+    }
+    state.counters["VmHWM_MB"] = peakMb;
+    state.counters["cpu_ms_per_run"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Peak memory of a run that receives a burst every 50 ms for two seconds.
+void BM_PeakMemoryWhileReceiving(benchmark::State& state) {
+    double peakMb = 0;
+    for (auto _ : state) {
+        Line line;
+        const Started started = Start({"--port", line.path, "--screenshot", "/dev/null", "--screenshot-delay", "2000"});
+        for (int burst = 0; burst < 40; ++burst) {
+            if (write(line.receiver, Burst.data(), Burst.size()) < 0) break;
+            usleep(50000);
+        }
+        peakMb = std::max(peakMb, Finish(started).peakMb);
+    }
+    state.counters["VmHWM_MB"] = peakMb;
+}
+BENCHMARK(BM_PeakMemoryWhileReceiving)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("GPS Test program"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
