@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,8 +25,11 @@ private slots:
     void closeThenReopenDeliversAgain();
     void closeOnAClosedPortDoesNothing();
     void baudRateChangeReprogramsTheOpenLine();
+    void lineFlagsFollowTheSettingsAtOnce();
     void parityWaitsForTheNextReprogramming();
     void storingTheHeldValueLeavesTheLineAlone();
+    void longerGapSetOnTheOpenPortJoinsBursts();
+    void settingsWithoutALinuxCounterpartAreKept();
     void refusedSettingKeepsPortAndSettings();
     void refusedSettingFailsTheOpening();
     void vanishedLinkStopsChunksWithoutSpinning();
@@ -173,6 +177,25 @@ void TestCommPort::baudRateChangeReprogramsTheOpenLine() {
     QTRY_COMPARE(recorder.chunks.size(), 1);
 }
 
+void TestCommPort::lineFlagsFollowTheSettingsAtOnce() {
+    PseudoTerminal line;
+    TComm comm;
+    openOn(comm, line);
+    QCOMPARE(line.lineSettings().c_iflag & (IXON | IXOFF | INPCK), tcflag_t(0));
+    comm.SetOutx_XonXoffFlow(true);
+    QVERIFY(line.lineSettings().c_iflag & IXON);
+    comm.SetInx_XonXoffFlow(true);
+    QVERIFY(line.lineSettings().c_iflag & IXOFF);
+    comm.SetParityCheck(true);
+    QVERIFY(line.lineSettings().c_iflag & INPCK);
+    comm.SetXonChar(0x05);
+    comm.SetXoffChar(0x06);
+    QCOMPARE(line.lineSettings().c_cc[VSTART], cc_t(0x05));
+    QCOMPARE(line.lineSettings().c_cc[VSTOP], cc_t(0x06));
+    comm.SetOutx_XonXoffFlow(false);
+    QVERIFY(!(line.lineSettings().c_iflag & IXON));
+}
+
 // A pseudo-terminal holds to 8 data bits without parity whatever it is told, so even parity is
 // refused once it takes part in programming the line.
 void TestCommPort::parityWaitsForTheNextReprogramming() {
@@ -210,6 +233,41 @@ void TestCommPort::storingTheHeldValueLeavesTheLineAlone() {
     QCOMPARE(line.baudRate(), speed_t(B1200));
     comm.SetBaudRate(4800);
     QCOMPARE(line.baudRate(), speed_t(B4800));
+}
+
+void TestCommPort::longerGapSetOnTheOpenPortJoinsBursts() {
+    PseudoTerminal line;
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    openOn(comm, line);
+    comm.SetReadIntervalTimeout(1000);
+    line.write("first half, ");
+    QTimer::singleShot(200, [&] { line.write("second half"); });
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 1, 5000);
+    QCOMPARE(recorder.chunks[0], QByteArray("first half, second half"));
+}
+
+void TestCommPort::settingsWithoutALinuxCounterpartAreKept() {
+    PseudoTerminal line;
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    openOn(comm, line);
+    comm.SetXonLimit(100);
+    comm.SetXoffLimit(200);
+    comm.SetReplaceWhenParityError(true);
+    comm.SetReplacedChar('?');
+    comm.SetOutx_DsrFlow(true);
+    comm.SetDsrSensitivity(true);
+    comm.SetTxContinueOnXoff(false);
+    comm.SetWriteTotalTimeoutConstant(50);
+    QCOMPARE(comm.XonLimit(), quint16(100));
+    QCOMPARE(comm.XoffLimit(), quint16(200));
+    QVERIFY(comm.ReplaceWhenParityError());
+    QCOMPARE(comm.ReplacedChar(), '?');
+    QVERIFY(comm.Outx_DsrFlow() && comm.DsrSensitivity() && !comm.TxContinueOnXoff());
+    QCOMPARE(comm.WriteTotalTimeoutConstant(), 50u);
+    line.write("still receiving");
+    QTRY_COMPARE(recorder.chunks.size(), 1);
 }
 
 void TestCommPort::refusedSettingKeepsPortAndSettings() {
