@@ -29,7 +29,8 @@ std::optional<std::string> TimeOfFix(std::string_view line) {
         timeField = 1;
     else if (type == "GLL")
         timeField = 5;
-    const std::string_view time = timeField ? Field(line, timeField) : std::string_view();
+    // Whole seconds only: sentences of one fix may give its fraction with different precision.
+    const std::string_view time = timeField ? Field(line, timeField).substr(0, 6) : std::string_view();
     if (time.empty()) return std::nullopt;
     return std::string(time);
 }
