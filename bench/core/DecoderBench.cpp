@@ -69,7 +69,8 @@ void BM_DecoderChunkSize(benchmark::State& state) {
         TGpsData data{};
         for (const std::string& capture : Captures) {
             const std::string_view bytes(capture);
-            for (std::size_t at = 0; at < bytes.size(); at += size) ParseGpsData(bytes.substr(at, size), data);
+            for (std::size_t at = 0; at < bytes.size(); at += size)
+                ParseGpsData(bytes.substr(at, size), data);
         }
         benchmark::DoNotOptimize(data);
     }

@@ -13,8 +13,8 @@ inline constexpr std::size_t MaxChunkText = 1001;
 template <class Sink> void ForEachChunkText(std::string_view bytes, Sink&& sink) {
     while (!bytes.empty()) {
         const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-        const std::size_t runLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data())
-                                          : bytes.size();
+        const std::size_t runLength =
+            nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
         for (std::size_t at = 0; at < runLength; at += MaxChunkText) {
             const std::size_t length = runLength - at < MaxChunkText ? runLength - at : MaxChunkText;
             sink(bytes.substr(at, length));

@@ -69,11 +69,16 @@ Sentence Classify(std::string_view token) {
 
 int RequiredCommas(Sentence sentence) {
     switch (sentence) {
-    case Sentence::GGA: return 14;
-    case Sentence::GSA: return 17;
-    case Sentence::RMC: return 11;
-    case Sentence::GSV: return 19;
-    case Sentence::Other: break;
+    case Sentence::GGA:
+        return 14;
+    case Sentence::GSA:
+        return 17;
+    case Sentence::RMC:
+        return 11;
+    case Sentence::GSV:
+        return 19;
+    case Sentence::Other:
+        break;
     }
     return -1;
 }
@@ -110,21 +115,29 @@ void DecodeGGA(SentenceReader& reader, TGpsData& data) {
     SetHemisphere(reader.ReadField(), data.NS, 'S', data.Latitude);
     data.Longitude = NmeaDegrees(DecimalField(reader.ReadField()));
     SetHemisphere(reader.ReadField(), data.EW, 'W', data.Longitude);
-    for (int unused = 6; unused <= 8; ++unused) reader.ReadField();
+    for (int unused = 6; unused <= 8; ++unused)
+        reader.ReadField();
     data.Altitude = static_cast<float>(DecimalField(reader.ReadField()));
 }
 
 void DecodeGSA(SentenceReader& reader, TGpsData& data) {
     reader.ReadField();
     switch (IntegerField(reader.ReadField(), 0)) {
-    case 2: data.Status.assign("2D Fix"); break;
-    case 3: data.Status.assign("3D Fix"); break;
-    default: data.Status.assign("No Fix"); break;
+    case 2:
+        data.Status.assign("2D Fix");
+        break;
+    case 3:
+        data.Status.assign("3D Fix");
+        break;
+    default:
+        data.Status.assign("No Fix");
+        break;
     }
 }
 
 void DecodeRMC(SentenceReader& reader, TGpsData& data) {
-    for (int unused = 1; unused <= 6; ++unused) reader.ReadField();
+    for (int unused = 1; unused <= 6; ++unused)
+        reader.ReadField();
     data.Speed = static_cast<float>(DecimalField(reader.ReadField()));
     data.Course = static_cast<float>(DecimalField(reader.ReadField()));
 }
@@ -156,11 +169,20 @@ void ParseGpsData(std::string_view text, TGpsData& data) {
         const Sentence sentence = Classify(reader.ReadToken());
         if (sentence != Sentence::Other && reader.CountCommas() == RequiredCommas(sentence)) {
             switch (sentence) {
-            case Sentence::GGA: DecodeGGA(reader, data); break;
-            case Sentence::GSA: DecodeGSA(reader, data); break;
-            case Sentence::RMC: DecodeRMC(reader, data); break;
-            case Sentence::GSV: DecodeGSV(reader, data); break;
-            case Sentence::Other: break;
+            case Sentence::GGA:
+                DecodeGGA(reader, data);
+                break;
+            case Sentence::GSA:
+                DecodeGSA(reader, data);
+                break;
+            case Sentence::RMC:
+                DecodeRMC(reader, data);
+                break;
+            case Sentence::GSV:
+                DecodeGSV(reader, data);
+                break;
+            case Sentence::Other:
+                break;
             }
         }
         reader.StepPast();

@@ -17,8 +17,12 @@ constexpr long double EarthRadius = 6378137;
 // The floating-point unit takes no sine or cosine of a magnitude of 2^63 or more and gives 0.
 constexpr long double TrigLimit = 0x1p63L;
 
-long double Sine(double angle) { return std::fabs(angle) >= TrigLimit ? 0 : sinl(angle); }
-long double Cosine(double angle) { return std::fabs(angle) >= TrigLimit ? 0 : cosl(angle); }
+long double Sine(double angle) {
+    return std::fabs(angle) >= TrigLimit ? 0 : sinl(angle);
+}
+long double Cosine(double angle) {
+    return std::fabs(angle) >= TrigLimit ? 0 : cosl(angle);
+}
 
 // Rounding can carry the argument a hair past +-1 for coincident points and for courses along a meridian;
 // clamped, those give 0 or pi instead of failing.
@@ -27,7 +31,9 @@ long double ArcCos(long double x) {
     return atan2l(sqrtl(1 - x * x), x);
 }
 
-double Stored(long double value) { return static_cast<double>(value); }
+double Stored(long double value) {
+    return static_cast<double>(value);
+}
 
 } // namespace
 

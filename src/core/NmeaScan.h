@@ -15,8 +15,12 @@
 
 namespace nmeascan {
 
-inline bool EndsField(char c) { return c == ',' || c == '*' || c == '$'; }
-inline bool EndsLine(char c) { return c == '\r' || c == '\n' || c == '$'; }
+inline bool EndsField(char c) {
+    return c == ',' || c == '*' || c == '$';
+}
+inline bool EndsLine(char c) {
+    return c == '\r' || c == '\n' || c == '$';
+}
 
 #if defined(__SSE2__)
 // Set bits of a 16-bit mask, without relying on a popcount instruction the target may lack.
@@ -25,7 +29,8 @@ inline int CountBits(unsigned mask) {
         struct {
             unsigned char Bits[256];
         } counts{};
-        for (unsigned i = 1; i < 256; ++i) counts.Bits[i] = static_cast<unsigned char>(counts.Bits[i / 2] + (i & 1));
+        for (unsigned i = 1; i < 256; ++i)
+            counts.Bits[i] = static_cast<unsigned char>(counts.Bits[i / 2] + (i & 1));
         return counts;
     }();
     return table.Bits[mask & 0xff] + table.Bits[(mask >> 8) & 0xff];
@@ -34,7 +39,9 @@ inline int CountBits(unsigned mask) {
 inline unsigned Matches(__m128i block, char c) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
 }
-inline __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+inline __m128i Load(const char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
 #endif
 
 // The place of the first ',', '*' or '$' in [from, end), or end.
@@ -46,7 +53,8 @@ inline const char* FindFieldEnd(const char* from, const char* end) {
         if (stops) return from + std::countr_zero(stops);
     }
 #endif
-    while (from < end && !EndsField(*from)) ++from;
+    while (from < end && !EndsField(*from))
+        ++from;
     return from;
 }
 
@@ -60,7 +68,8 @@ inline std::uint64_t FieldStopsOf64(const char* at) {
         stops |= std::uint64_t{found} << (16 * block);
     }
 #else
-    for (int i = 0; i < 64; ++i) stops |= std::uint64_t{EndsField(at[i])} << i;
+    for (int i = 0; i < 64; ++i)
+        stops |= std::uint64_t{EndsField(at[i])} << i;
 #endif
     return stops;
 }
@@ -108,7 +117,8 @@ inline int CountCommasToLineEnd(const char* from, const char* end) {
         commas += CountBits(found);
     }
 #endif
-    for (; from < end && !EndsLine(*from); ++from) commas += *from == ',';
+    for (; from < end && !EndsLine(*from); ++from)
+        commas += *from == ',';
     return commas;
 }
 
@@ -121,8 +131,8 @@ inline const char* FindDollar(const char* from, const char* end) {
         const __m128i low = _mm_cmpeq_epi8(Load(from), dollar);
         const __m128i high = _mm_cmpeq_epi8(Load(from + 16), dollar);
         if (_mm_movemask_epi8(_mm_or_si128(low, high))) {
-            const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(low)) |
-                                   static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+            const unsigned found =
+                static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
             return from + std::countr_zero(found);
         }
     }
@@ -144,7 +154,7 @@ inline std::optional<std::int32_t> PlainDigits(std::string_view field) {
 // Digits with an optional '.', at most 15 of them in all, as receivers send decimals; empty for any other
 // text. A mantissa below 2^53 divided by an exact power of ten is one correctly rounded operation.
 inline std::optional<double> PlainDecimal(std::string_view field) {
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (field.empty() || field.size() > 16) return std::nullopt;
     std::int64_t mantissa = 0;

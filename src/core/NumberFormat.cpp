@@ -15,7 +15,9 @@ namespace {
 constexpr int ShownDigits = 15;
 constexpr int ExpandedDigits = 18;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -25,7 +27,8 @@ int HexDigitValue(char c) {
 }
 
 std::size_t SkipSpaces(std::string_view text, std::size_t at) {
-    while (at < text.size() && text[at] == ' ') ++at;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
     return at;
 }
 
@@ -33,8 +36,8 @@ std::size_t SkipSpaces(std::string_view text, std::size_t at) {
 // Filled only when the whole text has that shape.
 struct DecimalShape {
     bool negative = false;
-    std::string_view number;   // mantissa and exponent, without sign and spaces
-    long long decimalExponent; // about log10 of the magnitude; only its sign matters, for out-of-range values
+    std::string_view number;       // mantissa and exponent, without sign and spaces
+    long long decimalExponent = 0; // about log10 of the magnitude; only its sign matters, for out-of-range values
     bool allZero = true;
 };
 
@@ -78,7 +81,8 @@ std::optional<DecimalShape> MatchDecimal(std::string_view text, char separator) 
     if (SkipSpaces(text, at) != text.size()) return std::nullopt;
 
     shape.number = text.substr(begin, end - begin);
-    shape.decimalExponent = (significantIntegerDigits > 0 ? significantIntegerDigits : -leadingFractionZeros) + exponent;
+    shape.decimalExponent =
+        (significantIntegerDigits > 0 ? significantIntegerDigits : -leadingFractionZeros) + exponent;
     return shape;
 }
 
@@ -151,7 +155,8 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
     count = ShownDigits;
     if (roundUp) {
         int i = ShownDigits - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
         if (i >= 0) {
             ++digits[i];
         } else {
@@ -159,7 +164,8 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
             ++exponent;
         }
     }
-    while (count > 1 && digits[count - 1] == '0') --count;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
     const std::string_view shown(digits, static_cast<std::size_t>(count));
 
     if (exponent < ShownDigits && exponent >= -4) return PlainText(negative, shown, exponent, decimalSeparator);

@@ -8,7 +8,9 @@
 
 namespace {
 
-QDir CaptureDir() { return QDir(QStringLiteral(GPSTEST_NMEA_DIR)); }
+QDir CaptureDir() {
+    return QDir(QStringLiteral(GPSTEST_NMEA_DIR));
+}
 
 QByteArray ReadCapture(const QString& name) {
     QFile file(CaptureDir().filePath(name));
@@ -16,7 +18,9 @@ QByteArray ReadCapture(const QString& name) {
     return file.readAll();
 }
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
 
 TGpsData DecodeAsChunkTexts(const QByteArray& capture) {
     TGpsData data{};
@@ -36,7 +40,8 @@ TGpsData Fix(const char* utc, double lat, char ns, double lon, char ew, float al
     data.Status.assign(status);
     data.Speed = speed;
     data.Course = course;
-    for (const auto& [slot, sat] : satellites) data.Sats[slot - 1] = sat;
+    for (const auto& [slot, sat] : satellites)
+        data.Sats[slot - 1] = sat;
     return data;
 }
 
@@ -55,7 +60,8 @@ private slots:
         QTest::addColumn<QString>("name");
         const QStringList names = CaptureDir().entryList({QStringLiteral("*.nmea")}, QDir::Files, QDir::Name);
         QVERIFY(!names.isEmpty());
-        for (const QString& name : names) QTest::newRow(qPrintable(name)) << name;
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
     }
 
     // At the program's own cut and at other cuts, as a slower or faster line would deliver the text.
@@ -74,7 +80,8 @@ private slots:
 
         for (const qsizetype cut : {qsizetype(1), qsizetype(64), qsizetype(333), qsizetype(MaxChunkText)}) {
             TGpsData data{};
-            for (qsizetype at = 0; at < capture.size(); at += cut) ParseGpsData(View(capture.mid(at, cut)), data);
+            for (qsizetype at = 0; at < capture.size(); at += cut)
+                ParseGpsData(View(capture.mid(at, cut)), data);
             const std::string_view status = data.Status.view();
             QVERIFY2(status.empty() || status == "No Fix" || status == "2D Fix" || status == "3D Fix",
                      qPrintable(RecordText(data)));
@@ -116,12 +123,10 @@ private slots:
         // sentences with a mode field have other comma counts and leave their fields alone.
         // Without a checksum the last SNR runs on through the line feed up to the next '$': it is no
         // number, and stepping past that '$' passes over the second GSV message.
-        QTest::newRow("hp58534a") << "gpsd-hp58534a.nmea"
-                                  << Fix("222450", -33.817228333333333, 'S', 18.732136666666667, 'E', 115.4f, "", 0, 0,
-                                         {{1, {7, 38, 351, 0}},
-                                          {2, {8, 60, 306, 31}},
-                                          {3, {11, 73, 114, 35}},
-                                          {4, {17, 36, 265, 0}}});
+        QTest::newRow("hp58534a")
+            << "gpsd-hp58534a.nmea"
+            << Fix("222450", -33.817228333333333, 'S', 18.732136666666667, 'E', 115.4f, "", 0, 0,
+                   {{1, {7, 38, 351, 0}}, {2, {8, 60, 306, 31}}, {3, {11, 73, 114, 35}}, {4, {17, 36, 265, 0}}});
         QTest::newRow("garmin17n") << "gpsd-garmin17n.nmea"
                                    << Fix("093803", 52.219065, 'N', 21.010851666666667, 'E', 137.2f, "3D Fix", 0, 0,
                                           {{5, {18, 50, 135, 50}},
@@ -133,7 +138,8 @@ private slots:
                                            {11, {29, 14, 48, 44}},
                                            {12, {44, 18, 130, 41}}});
         QTest::newRow("mtk-3329") << "gpsd-mtk-3329.nmea"
-                                  << Fix("102131", 51.484366666666667, 'N', 6.5381733333333333, 'E', 29.7f, "2D Fix", 0, 0,
+                                  << Fix("102131", 51.484366666666667, 'N', 6.5381733333333333, 'E', 29.7f, "2D Fix", 0,
+                                         0,
                                          {{1, {32, 86, 204, 0}},
                                           {2, {24, 84, 113, 0}},
                                           {3, {11, 73, 162, 0}},

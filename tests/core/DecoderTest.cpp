@@ -1,10 +1,10 @@
 // The decoder on sentences a receiver sends and on the faults a line delivers.
 #include "RecordText.h"
 
-#include <QTest>
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <QTest>
 #include <type_traits>
 
 namespace {
@@ -28,7 +28,8 @@ TGpsData Seeded() {
     data.Altitude = 3.5f;
     data.Speed = 4.5f;
     data.Course = 5.5f;
-    for (int i = 0; i < 12; ++i) data.Sats[i] = {100 + i, 10 + i, 200 + i, 30 + i};
+    for (int i = 0; i < 12; ++i)
+        data.Sats[i] = {100 + i, 10 + i, 200 + i, 30 + i};
     return data;
 }
 
@@ -54,15 +55,20 @@ TGpsData WithRmc(TGpsData data) {
 }
 
 TGpsData WithSats(TGpsData data, int firstSlot, std::initializer_list<TSatInfo> sats) {
-    for (const TSatInfo& sat : sats) data.Sats[firstSlot++ - 1] = sat;
+    for (const TSatInfo& sat : sats)
+        data.Sats[firstSlot++ - 1] = sat;
     return data;
 }
 
-TGpsData WithGsv1(TGpsData data) { return WithSats(data, 1, {{3, 3, 111, 0}, {4, 15, 270, 0}, {6, 1, 10, 0}, {13, 6, 292, 0}}); }
+TGpsData WithGsv1(TGpsData data) {
+    return WithSats(data, 1, {{3, 3, 111, 0}, {4, 15, 270, 0}, {6, 1, 10, 0}, {13, 6, 292, 0}});
+}
 TGpsData WithGsv2(TGpsData data) {
     return WithSats(data, 5, {{14, 25, 170, 0}, {16, 57, 208, 39}, {18, 67, 296, 40}, {19, 40, 246, 0}});
 }
-TGpsData WithGsv3(TGpsData data) { return WithSats(data, 9, {{22, 42, 67, 42}, {24, 14, 311, 43}, {27, 5, 244, 0}, {}}); }
+TGpsData WithGsv3(TGpsData data) {
+    return WithSats(data, 9, {{22, 42, 67, 42}, {24, 14, 311, 43}, {27, 5, 244, 0}, {}});
+}
 
 // A GSV message carrying the four given satellite groups.
 QByteArray GsvMessage(const QByteArray& message, const QByteArray& groups) {
@@ -99,7 +105,8 @@ private slots:
         QCOMPARE(zero.Status.view(), std::string_view());
         QCOMPARE(zero.UTCTime.view(), std::string_view());
         QCOMPARE(zero.NS, '\0');
-        for (const TSatInfo& sat : zero.Sats) QCOMPARE(sat.PRN, 0);
+        for (const TSatInfo& sat : zero.Sats)
+            QCOMPARE(sat.PRN, 0);
     }
 
     void decodes_data() {
@@ -113,10 +120,12 @@ private slots:
                                         << Position(48.117299999999986, 'N', 11.516666666666667, 'E', 545.4f);
         QTest::newRow("gga south west") << GgaWith("3349.0337", "S", "01843.9282", "W", "-12")
                                         << Position(-33.817228333333325, 'S', -18.73213666666667, 'W', -12.f);
-        QTest::newRow("gga lower-case hemispheres keep sign") << GgaWith("3349.0337", "s", "01843.9282", "w", "0")
-                                                              << Position(33.817228333333325, 's', 18.73213666666667, 'w', 0.f);
-        QTest::newRow("gga hemisphere first letter") << GgaWith("3349.0337", "South", "01843.9282", "West", "0")
-                                                     << Position(-33.817228333333325, 'S', -18.73213666666667, 'W', 0.f);
+        QTest::newRow("gga lower-case hemispheres keep sign")
+            << GgaWith("3349.0337", "s", "01843.9282", "w", "0")
+            << Position(33.817228333333325, 's', 18.73213666666667, 'w', 0.f);
+        QTest::newRow("gga hemisphere first letter")
+            << GgaWith("3349.0337", "South", "01843.9282", "West", "0")
+            << Position(-33.817228333333325, 'S', -18.73213666666667, 'W', 0.f);
         QTest::newRow("gga empty fields") << Sentence("GPGGA,,,,,,,,,,,,,,") << [&] {
             TGpsData data = Position(0, '\0', 0, '\0', 0);
             data.UTCTime.assign("");
@@ -131,18 +140,22 @@ private slots:
                                          << Position(48.117299999999986, '\xd3', 11.516666666666667, '\xff', 1.f);
         QTest::newRow("gga decimal forms") << GgaWith("  +4807.038e0  ", "N", "1131.", "E", " -3.25E+1 ")
                                            << Position(48.117299999999986, 'N', 11.516666666666667, 'E', -32.5f);
-        QTest::newRow("gga invalid decimals give 0") << GgaWith("4807.038.1", "N", "0x1131", "E", "1e")
-                                                     << Position(0, 'N', 0, 'E', 0.f);
-        QTest::newRow("gga overflowing decimals") << GgaWith("1e999", "N", "-1E999", "E", "1e-999")
-                                                  << Position(inf, 'N', -inf, 'E', 0.f);
+        QTest::newRow("gga invalid decimals give 0")
+            << GgaWith("4807.038.1", "N", "0x1131", "E", "1e") << Position(0, 'N', 0, 'E', 0.f);
+        QTest::newRow("gga overflowing decimals")
+            << GgaWith("1e999", "N", "-1E999", "E", "1e-999") << Position(inf, 'N', -inf, 'E', 0.f);
 
         QTest::newRow("gsa 3d") << Gsa << WithGsa(seeded);
-        for (const auto& [fix, status] : {std::pair{"2", "2D Fix"}, {"1", "No Fix"}, {"", "No Fix"}, {"x3", "3D Fix"},
-                                          {"3D", "No Fix"}, {" 2", "2D Fix"}}) {
+        for (const auto& [fix, status] : {std::pair{"2", "2D Fix"},
+                                          {"1", "No Fix"},
+                                          {"", "No Fix"},
+                                          {"x3", "3D Fix"},
+                                          {"3D", "No Fix"},
+                                          {" 2", "2D Fix"}}) {
             TGpsData data = seeded;
             data.Status.assign(status);
-            QTest::addRow("gsa fix \"%s\"", fix) << Sentence("GPGSA,A," + QByteArray(fix) + ",,,,,,,,,,,,,2.5,1.3,2.1")
-                                                 << data;
+            QTest::addRow("gsa fix \"%s\"", fix)
+                << Sentence("GPGSA,A," + QByteArray(fix) + ",,,,,,,,,,,,,2.5,1.3,2.1") << data;
         }
 
         QTest::newRow("rmc") << Rmc << WithRmc(seeded);
@@ -167,11 +180,11 @@ private slots:
         QTest::newRow("gsv integer forms")
             << GsvMessage("1", "0x1F,  07,+5,-3,X1a,07 ,1e2,2147483648,-2147483648,2147483647,0X7fffffff,0x80000000,"
                                "-0x80000000,-,x,0x")
-            << WithSats(seeded, 1, {{31, 7, 5, -3}, {26, 0, 0, 0}, {INT32_MIN, INT32_MAX, INT32_MAX, 0},
-                                    {INT32_MIN, 0, 0, 0}});
+            << WithSats(seeded, 1,
+                        {{31, 7, 5, -3}, {26, 0, 0, 0}, {INT32_MIN, INT32_MAX, INT32_MAX, 0}, {INT32_MIN, 0, 0, 0}});
 
-        QTest::newRow("six sentences in order") << Gga + Gsa + Rmc + Gsv1 + Gsv2 + Gsv3
-                                                << WithGsv3(WithGsv2(WithGsv1(WithRmc(WithGsa(WithGga(seeded))))));
+        QTest::newRow("six sentences in order")
+            << Gga + Gsa + Rmc + Gsv1 + Gsv2 + Gsv3 << WithGsv3(WithGsv2(WithGsv1(WithRmc(WithGsa(WithGga(seeded))))));
         QTest::newRow("second gga wins") << GgaWith("3349.0337", "S", "01843.9282", "W", "-12") + Gga
                                          << WithGga(seeded);
         QTest::newRow("wrong checksum taken") << Gga.left(Gga.size() - 4) + "00\r\n" << WithGga(seeded);
@@ -179,15 +192,16 @@ private slots:
                                    << seeded;
         QTest::newRow("begins with a tail") << Gsa.mid(20) + Gga << WithGga(seeded);
         QTest::newRow("cut before last comma") << Gga.left(Gga.indexOf(",,")) << seeded;
-        QTest::newRow("cut in last field") << QByteArray("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,4")
-                                           << [&] {
-                                                  TGpsData data = WithGsv1(seeded);
-                                                  data.Sats[3].SNR = 4;
-                                                  return data;
-                                              }();
+        QTest::newRow("cut in last field")
+            << QByteArray("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,4") << [&] {
+                   TGpsData data = WithGsv1(seeded);
+                   data.Sats[3].SNR = 4;
+                   return data;
+               }();
         QTest::newRow("cut after the last comma") << Gga.left(Gga.size() - 5) << WithGga(seeded);
         QTest::newRow("line break inside") << QByteArray(Gga).replace("1,08", "1,\r\n08") << seeded;
-        QTest::newRow("other talkers") << QByteArray(Gga).replace("$GP", "$GN") + QByteArray(Gsa).replace("$GP", "$GL") +
+        QTest::newRow("other talkers") << QByteArray(Gga).replace("$GP", "$GN") +
+                                              QByteArray(Gsa).replace("$GP", "$GL") +
                                               QByteArray(Rmc).replace("$GP", "$GB") +
                                               QByteArray(Gsv1).replace("$GP", "$GA")
                                        << seeded;
@@ -201,11 +215,11 @@ private slots:
             << Gsv1.left(Gsv1.indexOf('*')) + Gga << WithGsv1(seeded);
 
         const QByteArray longJunk(5000, '\xe9');
-        QTest::newRow("long unused field") << QByteArray(Gga).replace(",1,08,", "," + longJunk + ",08,")
-                                           << WithGga(seeded);
+        QTest::newRow("long unused field")
+            << QByteArray(Gga).replace(",1,08,", "," + longJunk + ",08,") << WithGga(seeded);
         QTest::newRow("long number fields")
-            << GgaWith(QByteArray(3000, '0') + "4807.038" + QByteArray(3000, '0'), "N",
-                       "1131." + QByteArray(4000, '0'), "E", QByteArray(2000, '9'))
+            << GgaWith(QByteArray(3000, '0') + "4807.038" + QByteArray(3000, '0'), "N", "1131." + QByteArray(4000, '0'),
+                       "E", QByteArray(2000, '9'))
             << Position(48.117299999999986, 'N', 11.516666666666667, 'E', std::numeric_limits<float>::infinity());
         QTest::newRow("long integer field") << GsvMessage("1", QByteArray(4000, '0') + "7,1,2,3,,,,,,,,,,,,")
                                             << WithSats(seeded, 1, {{7, 1, 2, 3}, {}, {}, {}});

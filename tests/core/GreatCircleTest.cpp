@@ -4,8 +4,8 @@
 #include "NumberFormat.h"
 #include "RecordText.h"
 
-#include <QTest>
 #include <cmath>
+#include <QTest>
 
 Q_DECLARE_METATYPE(long double)
 
@@ -23,7 +23,9 @@ Result Calc(long double lon1, long double lat1, long double lon2, long double la
     return {distance, bearing};
 }
 
-QString Shown(double value) { return QString::fromStdString(FormatGeneral(value, '.')); }
+QString Shown(double value) {
+    return QString::fromStdString(FormatGeneral(value, '.'));
+}
 
 } // namespace
 

@@ -2,22 +2,24 @@
 // on random texts made of the characters that matter, at every start and every end.
 #include "NmeaScan.h"
 
-#include <QTest>
 #include <charconv>
 #include <memory>
+#include <QTest>
 #include <random>
 #include <string>
 
 namespace {
 
 const char* NaiveFieldEnd(const char* from, const char* end) {
-    while (from < end && *from != ',' && *from != '*' && *from != '$') ++from;
+    while (from < end && *from != ',' && *from != '*' && *from != '$')
+        ++from;
     return from;
 }
 
 int NaiveCommas(const char* from, const char* end) {
     int commas = 0;
-    for (; from < end && *from != '\r' && *from != '\n' && *from != '$'; ++from) commas += *from == ',';
+    for (; from < end && *from != '\r' && *from != '\n' && *from != '$'; ++from)
+        commas += *from == ',';
     return commas;
 }
 

@@ -1,10 +1,10 @@
 // Numbers as the program shows them: the general format, whole numbers and rounding.
-#include "FloatErrors.h"
 #include "NumberFormat.h"
+#include "FloatErrors.h"
 
-#include <QTest>
 #include <cmath>
 #include <limits>
+#include <QTest>
 
 Q_DECLARE_METATYPE(long double)
 

@@ -2,9 +2,9 @@
 #include "NumberFormat.h"
 #include "RecordText.h"
 
-#include <QTest>
 #include <cmath>
 #include <limits>
+#include <QTest>
 
 class ParseNumberTest : public QObject {
     Q_OBJECT

@@ -35,12 +35,15 @@ inline QString RecordText(const TGpsData& data) {
 // "$" + body + "*" + checksum + CR LF, as a receiver sends it.
 inline QByteArray Sentence(const QByteArray& body) {
     unsigned char checksum = 0;
-    for (char c : body) checksum ^= static_cast<unsigned char>(c);
+    for (char c : body)
+        checksum ^= static_cast<unsigned char>(c);
     return "$" + body + "*" + QByteArray::number(checksum, 16).rightJustified(2, '0').toUpper() + "\r\n";
 }
 
 // A double to its last bit; QCOMPARE on doubles forgives a relative 1e-12.
-inline QString ExactText(double value) { return QString::asprintf("%.17g", value); }
+inline QString ExactText(double value) {
+    return QString::asprintf("%.17g", value);
+}
 
 inline TGpsData Decoded(const QByteArray& chunk, TGpsData data = {}) {
     ParseGpsData(std::string_view(chunk.constData(), std::size_t(chunk.size())), data);
