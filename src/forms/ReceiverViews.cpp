@@ -174,10 +174,10 @@ QList<TViewLine> TReceiverViews::CensusLines() const {
         lines.append({QStringLiteral("等待串口%1的数据").arg(device)});
         break;
     case TLineState::NoDollar:
-        lines.append({QStringLiteral("收到数据但 3 秒内没有 '$'：波特率可能不对"), ReceiverPanel::WarningColor});
+        lines.append({QStringLiteral("3 秒以上收到的数据中没有 '$'：波特率可能不对"), ReceiverPanel::WarningColor});
         break;
     case TLineState::Silent:
-        lines.append({QStringLiteral("串口%1已 3 秒没有收到任何数据").arg(device), ReceiverPanel::WarningColor});
+        lines.append({QStringLiteral("串口%1已 3 秒以上没有收到任何数据").arg(device), ReceiverPanel::WarningColor});
         break;
     case TLineState::Closed:
         lines.append({QStringLiteral("串口%1未打开").arg(device), ReceiverPanel::WarningColor});

@@ -246,9 +246,9 @@ void PaintTest::lineMessages_data() {
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<QString>("message");
     QTest::newRow("closed") << false << QByteArray() << QStringLiteral("串口 /dev/ttyUSB9未打开");
-    QTest::newRow("silent") << true << QByteArray() << QStringLiteral("串口 /dev/ttyUSB9已 3 秒没有收到任何数据");
+    QTest::newRow("silent") << true << QByteArray() << QStringLiteral("串口 /dev/ttyUSB9已 3 秒以上没有收到任何数据");
     QTest::newRow("no '$'") << true << QByteArray("\xf8\x80\x80\xf8\x78")
-                            << "收到数据但 3 秒内没有 '$'：波特率可能不对";
+                            << "3 秒以上收到的数据中没有 '$'：波特率可能不对";
     QTest::newRow("sentences") << true << QByteArray("$GPZDA,1*00\r\n") << QString();
 }
 
