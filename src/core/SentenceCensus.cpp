@@ -141,9 +141,15 @@ void TSentenceCensus::AddChunk(std::string_view bytes, std::int64_t nowMs,
         TSentenceWalker walker(text);
         TSentence sentence;
         while (walker.Next(sentence)) {
-            chunk.Sentences.push_back(
-                {std::string(sentence.Token), sentence.Fate, sentence.Checksum == TChecksum::Bad});
-            Tally(chunk.Sentences.back(), +1);
+            const TCounted counted{std::string(sentence.Token), sentence.Fate, sentence.Checksum == TChecksum::Bad};
+            Tally(counted, +1);
+            const auto alike = std::find_if(chunk.Sentences.begin(), chunk.Sentences.end(), [&](const TCounted& c) {
+                return c.Token == counted.Token && c.Fate == counted.Fate && c.BadChecksum == counted.BadChecksum;
+            });
+            if (alike != chunk.Sentences.end())
+                ++alike->Count;
+            else
+                chunk.Sentences.push_back(counted);
             if (sentence.Fate == TSentenceFate::Decoded && sentence.Token == "GPGGA") LastGga = nowMs;
             if (onSentence) onSentence(sentence);
         }
@@ -156,9 +162,10 @@ void TSentenceCensus::AddChunk(std::string_view bytes, std::int64_t nowMs,
 void TSentenceCensus::Tally(const TCounted& sentence, int sign) {
     const auto found = Totals.try_emplace(sentence.Token).first;
     TTokenTally& tally = found->second;
-    tally.Arrived += sign;
-    tally.ByFate[static_cast<std::size_t>(sentence.Fate)] += sign;
-    tally.BadChecksums += sentence.BadChecksum ? sign : 0;
+    const int change = sign * sentence.Count;
+    tally.Arrived += change;
+    tally.ByFate[static_cast<std::size_t>(sentence.Fate)] += change;
+    tally.BadChecksums += sentence.BadChecksum ? change : 0;
     if (tally.Arrived == 0) Totals.erase(found);
 }
 

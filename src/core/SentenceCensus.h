@@ -94,10 +94,12 @@ public:
     TCensusReport Report(std::int64_t nowMs) const;
 
 private:
+    // Alike sentences of one chunk counted together, so a storm of them costs no more than one.
     struct TCounted {
         std::string Token;
         TSentenceFate Fate;
         bool BadChecksum;
+        int Count = 1;
     };
     struct TChunk {
         std::int64_t Time;
