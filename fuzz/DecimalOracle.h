@@ -25,7 +25,8 @@ inline std::optional<ReferenceDecimal> ReadReferenceDecimal(std::string_view tex
     std::size_t at = 0;
     const auto digitsFrom = [&] {
         const std::size_t begin = at;
-        while (at < number.size() && std::isdigit(static_cast<unsigned char>(number[at]))) forStrtold += number[at++];
+        while (at < number.size() && std::isdigit(static_cast<unsigned char>(number[at])))
+            forStrtold += number[at++];
         return at - begin;
     };
     if (at < number.size() && (number[at] == '+' || number[at] == '-')) forStrtold += number[at++];

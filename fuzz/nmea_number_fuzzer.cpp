@@ -20,7 +20,8 @@ bool IsDigitOf(char c, int base) {
 // Leading spaces, an optional sign, decimal digits or x/0x and hexadecimal digits, within 32 bits; via strtoull.
 std::optional<std::int32_t> ReferenceInteger(std::string_view field) {
     std::size_t at = 0;
-    while (at < field.size() && field[at] == ' ') ++at;
+    while (at < field.size() && field[at] == ' ')
+        ++at;
     bool negative = false;
     if (at < field.size() && (field[at] == '+' || field[at] == '-')) negative = field[at++] == '-';
     int base = 10;

@@ -40,7 +40,8 @@ void CheckOnlyPresentSentencesWrote(const TGpsData& before, const TGpsData& afte
         Require(Unchanged(before.Speed, after.Speed) && Unchanged(before.Course, after.Course),
                 "Speed and Course change only with a $GPRMC in the text");
     }
-    if (!tokens.gsv) Require(Unchanged(before.Sats, after.Sats), "satellite slots change only with a $GPGSV in the text");
+    if (!tokens.gsv)
+        Require(Unchanged(before.Sats, after.Sats), "satellite slots change only with a $GPGSV in the text");
 }
 
 void DecodeText(std::string_view text, TGpsData& record) {
