@@ -1,22 +1,22 @@
 // Start-up: the application title, the main window, the error test dialog, then the message loop.
 #include "Main.h"
 #include "test.h"
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
 // The rates a serial line can be programmed with.
 constexpr std::array<std::uint32_t, 30> SupportedBaudRates{
-    50,     75,     110,    134,     150,     200,     300,     600,     1200,    1800,
-    2400,   4800,   9600,   19200,   38400,   57600,   115200,  230400,  460800,  500000,
+    50,     75,     110,     134,     150,     200,     300,     600,     1200,    1800,
+    2400,   4800,   9600,    19200,   38400,   57600,   115200,  230400,  460800,  500000,
     576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
 
 std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
@@ -29,7 +29,8 @@ std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
 
 QString SupportedBaudRateList() {
     QStringList rates;
-    for (std::uint32_t rate : SupportedBaudRates) rates << QString::number(rate);
+    for (std::uint32_t rate : SupportedBaudRates)
+        rates << QString::number(rate);
     return rates.join(u", ");
 }
 
@@ -46,9 +47,9 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
     parser.setApplicationDescription(QStringLiteral("Watches a GPS receiver on a serial port."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Serial device to open (COM1 when not given; COMn is /dev/ttyS(n-1))."),
-                                  QStringLiteral("DEVICE"));
+    const QCommandLineOption port(
+        QStringLiteral("port"), QStringLiteral("Serial device to open (COM1 when not given; COMn is /dev/ttyS(n-1))."),
+        QStringLiteral("DEVICE"));
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line speed (9600 when not given)."),
                                   QStringLiteral("RATE"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
@@ -107,7 +108,8 @@ protected:
 
 // Saves the main window, menu bar included; while the start-up error box is up, that box instead.
 bool SaveScreenshot(const QString& file) {
-    QWidget* shown = frmMain && frmMain->isVisible() ? static_cast<QWidget*>(frmMain) : QApplication::activeModalWidget();
+    QWidget* shown =
+        frmMain && frmMain->isVisible() ? static_cast<QWidget*>(frmMain) : QApplication::activeModalWidget();
     if (!shown || !shown->grab().save(file, "PNG")) {
         std::fprintf(stderr, "gpstest: could not save the screenshot %s\n", qPrintable(file));
         return false;

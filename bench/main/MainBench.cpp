@@ -4,9 +4,9 @@
 #include "Main.h"
 #include "PaintBox.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QWindow>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
@@ -53,7 +53,8 @@ struct ShownMain {
     TfrmMain frm{TPortChoice{QString::fromStdString(line.path), {}}};
     ShownMain() {
         frm.show();
-        while (!frm.windowHandle() || !frm.windowHandle()->isExposed()) QCoreApplication::processEvents();
+        while (!frm.windowHandle() || !frm.windowHandle()->isExposed())
+            QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     void Receive() { emit frm.Comm1.OnReceiveData(&frm.Comm1, Burst.data(), quint16(Burst.size())); }
@@ -61,7 +62,8 @@ struct ShownMain {
 
 void BM_ReceiveBurst(benchmark::State& state) {
     ShownMain main;
-    for (auto _ : state) main.Receive();
+    for (auto _ : state)
+        main.Receive();
     state.SetBytesProcessed(state.iterations() * std::int64_t(Burst.size()));
 }
 BENCHMARK(BM_ReceiveBurst)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -80,11 +82,21 @@ void BM_Repaint(benchmark::State& state, const char* box) {
     ShownMain main;
     main.Receive();
     auto* paintBox = main.frm.findChild<TPaintBox*>(QString::fromLatin1(box));
-    for (auto _ : state) paintBox->repaint();
+    for (auto _ : state)
+        paintBox->repaint();
 }
-BENCHMARK_CAPTURE(BM_Repaint, sky_plot, "pbxSat")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_Repaint, panel, "PaintBox1")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_Repaint, compass, "PaintBox2")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Repaint, sky_plot, "pbxSat")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Repaint, panel, "PaintBox1")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Repaint, compass, "PaintBox2")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // Starts gpstest on a fresh line; returns its stdout and the moment it was started.
 struct Started {
@@ -101,7 +113,8 @@ Started Start(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::vector<char*> argv{const_cast<char*>(GPSTEST_EXECUTABLE)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     Started started{0, pipeEnds[0], std::chrono::steady_clock::now()};
     if (posix_spawn(&started.pid, GPSTEST_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) std::abort();

@@ -6,10 +6,14 @@
 namespace {
 
 // 32-bit arithmetic that wraps instead of overflowing, as the satellite fields are raw receiver numbers.
-std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Wrap32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // Nearest whole number, an exact half to the even neighbour (the default rounding mode).
-long long RoundHalfEvenPixel(long double value) { return std::llrint(value); }
+long long RoundHalfEvenPixel(long double value) {
+    return std::llrint(value);
+}
 
 } // namespace
 

@@ -26,4 +26,6 @@ TPixelPoint SatelliteTextOrigin(const TSatInfo& sat, int boxWidth);
 
 // A number is drawn blue above this signal-to-noise ratio, red at or below it.
 inline constexpr int WeakSignalLimit = 20;
-inline bool IsStrongSignal(const TSatInfo& sat) { return sat.SNR > WeakSignalLimit; }
+inline bool IsStrongSignal(const TSatInfo& sat) {
+    return sat.SNR > WeakSignalLimit;
+}

@@ -6,11 +6,11 @@
 #include "PaintBox.h"
 #include "test.h"
 #include "ui_Main.h"
+#include <algorithm>
+#include <chrono>
 #include <QCloseEvent>
 #include <QScopeGuard>
 #include <QScreen>
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 TfrmMain* frmMain = nullptr;
@@ -124,9 +124,13 @@ void TfrmMain::ConnectHandlers() {
     });
 }
 
-void TfrmMain::FormCreate(QObject*) { Comm1.Open(); }
+void TfrmMain::FormCreate(QObject*) {
+    Comm1.Open();
+}
 
-void TfrmMain::FormClose(QObject*) { Comm1.Close(); }
+void TfrmMain::FormClose(QObject*) {
+    Comm1.Close();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     Guard([this] { FormClose(this); });
@@ -199,7 +203,9 @@ void TfrmMain::N4Click(QObject*) {
     ui->PaintBox1->repaint();
 }
 
-void TfrmMain::N6Click(QObject*) { close(); }
+void TfrmMain::N6Click(QObject*) {
+    close();
+}
 
 void TfrmMain::N7Click(QObject* Sender) {
     ui->Memo1->setVisible(ui->Memo1->isHidden());
@@ -214,7 +220,9 @@ void TfrmMain::GPS1Click(QObject*) {
     PortChanged();
 }
 
-void TfrmMain::PortChanged() { Views.SetPort(Comm1.IsOpen(), TComm::DevicePath(Comm1.CommName())); }
+void TfrmMain::PortChanged() {
+    Views.SetPort(Comm1.IsOpen(), TComm::DevicePath(Comm1.CommName()));
+}
 
 QString TfrmMain::DecodeBytes(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());

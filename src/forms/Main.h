@@ -4,12 +4,12 @@
 #include "Comm.h"
 #include "GpsFunc.h"
 #include "ReceiverViews.h"
-#include <QMainWindow>
-#include <QStringDecoder>
-#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <QMainWindow>
+#include <QStringDecoder>
+#include <QTimer>
 #include <string_view>
 
 class QLabel;

@@ -2,8 +2,8 @@
 #include "Main.h"
 #include "PaintBox.h"
 #include "SkyPlot.h"
-#include <QPainter>
 #include <algorithm>
+#include <QPainter>
 
 namespace {
 
@@ -39,8 +39,7 @@ void TfrmMain::DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas) {
         const TPixelPoint origin = SatelliteTextOrigin(sat, Box->width());
         const QString number = QString::number(sat.PRN);
         // The number's cell is opaque in the brush colour: it hides the grid and earlier numbers beneath it.
-        Canvas.fillRect(QRect(origin.X, origin.Y, metrics.horizontalAdvance(number), metrics.height()),
-                        Canvas.brush());
+        Canvas.fillRect(QRect(origin.X, origin.Y, metrics.horizontalAdvance(number), metrics.height()), Canvas.brush());
         Canvas.setPen(IsStrongSignal(sat) ? StrongSignalColor : WeakSignalColor);
         Canvas.drawText(origin.X, origin.Y + metrics.ascent(), number);
     }

@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
+#include <optional>
 #include <QApplication>
 #include <QMessageBox>
-#include <optional>
 
 namespace {
 
@@ -27,8 +27,8 @@ void ShowErrorBox(const QString& message) {
         QWidget* owner = QApplication::activeModalWidget();
         if (!owner) owner = QApplication::activeWindow();
         // The title is the application name: a display name would be appended to every window caption.
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(*next),
-                        QMessageBox::Ok, owner);
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(*next), QMessageBox::Ok,
+                        owner);
         box.exec();
         next = std::exchange(latestWhileShown, std::nullopt);
     }

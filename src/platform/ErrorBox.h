@@ -1,8 +1,8 @@
 // The program's one error box, and the guard that brings a handler's errors to it.
 #pragma once
 
-#include <QString>
 #include <exception>
+#include <QString>
 #include <utility>
 
 // The text the box shows: the message, with a full stop appended when the code of its last

@@ -8,7 +8,9 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Button);
 }
 
-QColor TPaintBox::Color() const { return palette().color(QPalette::Button); }
+QColor TPaintBox::Color() const {
+    return palette().color(QPalette::Button);
+}
 
 void TPaintBox::paintEvent(QPaintEvent*) {
     QPainter canvas(this);

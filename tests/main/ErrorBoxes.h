@@ -1,13 +1,13 @@
 // Answers each error box as it appears, from inside the box's own loop, and keeps what it showed.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <algorithm>
-#include <functional>
 
 class ErrorBoxes : public QObject {
 public:
@@ -37,7 +37,8 @@ public:
 
     QStringList texts() const {
         QStringList result;
-        for (const Seen& box : seen) result << box.text;
+        for (const Seen& box : seen)
+            result << box.text;
         return result;
     }
 

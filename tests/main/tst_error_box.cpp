@@ -28,13 +28,20 @@ private slots:
 void ErrorBoxTest::text_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop") << "Error opening serial port" << "Error opening serial port.";
-    QTest::newRow("blank stays as it is") << "File handle is not a comm handle " << "File handle is not a comm handle ";
-    QTest::newRow("full stop stays") << "Done." << "Done.";
-    QTest::newRow("hyphen, below the full stop") << "x-" << "x-";
-    QTest::newRow("slash, above the full stop") << "x/" << "x/.";
-    QTest::newRow("Chinese") << "串口错误" << "串口错误.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter gets a full stop") << "Error opening serial port"
+                                             << "Error opening serial port.";
+    QTest::newRow("blank stays as it is") << "File handle is not a comm handle "
+                                          << "File handle is not a comm handle ";
+    QTest::newRow("full stop stays") << "Done."
+                                     << "Done.";
+    QTest::newRow("hyphen, below the full stop") << "x-"
+                                                 << "x-";
+    QTest::newRow("slash, above the full stop") << "x/"
+                                                << "x/.";
+    QTest::newRow("Chinese") << "串口错误"
+                             << "串口错误.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void ErrorBoxTest::text() {
@@ -74,7 +81,8 @@ void ErrorBoxTest::boxesNeverPileUp() {
     };
     ShowErrorBox(QStringLiteral("first"));
     QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("first."), QStringLiteral("third.")}));
-    for (const ErrorBoxes::Seen& seen : boxes.seen) QCOMPARE(seen.boxesOpen, 1);
+    for (const ErrorBoxes::Seen& seen : boxes.seen)
+        QCOMPARE(seen.boxesOpen, 1);
     // Once all are answered, the next error gets a box of its own.
     ShowErrorBox(QStringLiteral("fourth"));
     QCOMPARE(boxes.texts().last(), QStringLiteral("fourth."));

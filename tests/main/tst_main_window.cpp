@@ -105,9 +105,11 @@ void MainWindowTest::menu_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("N1") << "N1" << "功能" << QStringList{"N3", "N4", "N7", "N5", "N6"}
+    QTest::newRow("N1") << "N1"
+                        << "功能" << QStringList{"N3", "N4", "N7", "N5", "N6"}
                         << QStringList{"误差测试", "定位", "显示数据", "", "退出"};
-    QTest::newRow("N2") << "N2" << "配置" << QStringList{"GPS1"} << QStringList{"GPS参数"};
+    QTest::newRow("N2") << "N2"
+                        << "配置" << QStringList{"GPS1"} << QStringList{"GPS参数"};
 }
 
 void MainWindowTest::menu() {
@@ -145,13 +147,27 @@ void MainWindowTest::receivedPosition_data() {
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("altitude");
     QTest::addColumn<QString>("time");
-    QTest::newRow("worked example") << ExampleGga() << "E113.376666666667" << "S-30.2583333333333" << "545"
+    QTest::newRow("worked example") << ExampleGga() << "E113.376666666667"
+                                    << "S-30.2583333333333"
+                                    << "545"
                                     << "092750";
     const auto at = [](const QByteArray& altitude) { return Gga("120000", "4807.038", 'N', "01131.0", 'W', altitude); };
-    QTest::newRow("12.5 to even 12") << at("12.5") << "W-11.5166666666667" << "N48.1173" << "12" << "120000";
-    QTest::newRow("13.5 to even 14") << at("13.5") << "W-11.5166666666667" << "N48.1173" << "14" << "120000";
-    QTest::newRow("-2.5 to even -2") << at("-2.5") << "W-11.5166666666667" << "N48.1173" << "-2" << "120000";
-    QTest::newRow("-0.4 to 0") << at("-0.4") << "W-11.5166666666667" << "N48.1173" << "0" << "120000";
+    QTest::newRow("12.5 to even 12") << at("12.5") << "W-11.5166666666667"
+                                     << "N48.1173"
+                                     << "12"
+                                     << "120000";
+    QTest::newRow("13.5 to even 14") << at("13.5") << "W-11.5166666666667"
+                                     << "N48.1173"
+                                     << "14"
+                                     << "120000";
+    QTest::newRow("-2.5 to even -2") << at("-2.5") << "W-11.5166666666667"
+                                     << "N48.1173"
+                                     << "-2"
+                                     << "120000";
+    QTest::newRow("-0.4 to 0") << at("-0.4") << "W-11.5166666666667"
+                               << "N48.1173"
+                               << "0"
+                               << "120000";
 }
 
 void MainWindowTest::receivedPosition() {

@@ -9,7 +9,9 @@ namespace {
 const QColor Green(0, 128, 0), Red(255, 0, 0), Blue(0, 0, 255);
 constexpr int Box = 129, R = 64;
 
-bool Is(const QImage& image, int x, int y, const QColor& color) { return image.pixelColor(x, y) == color; }
+bool Is(const QImage& image, int x, int y, const QColor& color) {
+    return image.pixelColor(x, y) == color;
+}
 
 QList<QPoint> PixelsOf(const QImage& image, const QColor& color) {
     QList<QPoint> pixels;
@@ -185,7 +187,8 @@ void SkyPlotTest::emptySlotDrawsNothing() {
 }
 
 void SkyPlotTest::twelveSlotsGiveTwelveNumbers() {
-    for (int slot = 0; slot < 12; ++slot) place(slot, {slot + 1, 20, slot * 30, 25});
+    for (int slot = 0; slot < 12; ++slot)
+        place(slot, {slot + 1, 20, slot * 30, 25});
     const QList<QPoint> blue = PixelsOf(render(), Blue);
     for (int slot = 0; slot < 12; ++slot) {
         const TPixelPoint origin = SatelliteTextOrigin(main->frm.GpsData.Sats[slot], Box);
@@ -202,8 +205,8 @@ void SkyPlotTest::negativeNumberKeepsItsSign() {
 
 // Drawn through the window, the plot is cut at its box's edges.
 void SkyPlotTest::clippedAtTheBoxEdge() {
-    place(0, {88, 0, 180, 10});  // from (56, 128): hangs below the box
-    place(1, {88, 0, 90, 10});   // from (120, 64): runs past the right edge
+    place(0, {88, 0, 180, 10}); // from (56, 128): hangs below the box
+    place(1, {88, 0, 90, 10});  // from (120, 64): runs past the right edge
     QWidget* client = main->frm.centralWidget();
     const QRect box = plot()->geometry();
     const QImage area = client->grab(box.adjusted(-16, -16, 40, 40)).toImage().convertToFormat(QImage::Format_RGB32);
