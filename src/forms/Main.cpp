@@ -109,12 +109,12 @@ void TfrmMain::ConnectHandlers() {
     onMenu(ui->N7, &TfrmMain::N7Click);
     onMenu(ui->GPS1, &TfrmMain::GPS1Click);
     connect(ui->pbxSat, &TPaintBox::OnPaint, this,
-            [this](TPaintBox* Sender, QPainter& Canvas) { Guard([&] { pbxSatPaint(Sender, Canvas); }); });
+            [this](TPaintBox* Sender, QPainter& Canvas) { GuardPaint([&] { pbxSatPaint(Sender, Canvas); }); });
     connect(ui->PaintBox1, &TPaintBox::OnPaint, this, [this](TPaintBox* Sender, QPainter& Canvas) {
-        Guard([&] { Views.PaintPanel(Canvas, Sender->size(), GpsData); });
+        GuardPaint([&] { Views.PaintPanel(Canvas, Sender->size(), GpsData); });
     });
     connect(ui->PaintBox2, &TPaintBox::OnPaint, this, [this](TPaintBox* Sender, QPainter& Canvas) {
-        Guard([&] { Views.PaintCompass(Canvas, Sender->size(), GpsData); });
+        GuardPaint([&] { Views.PaintCompass(Canvas, Sender->size(), GpsData); });
     });
     connect(&ViewsTick, &QTimer::timeout, this, [this] {
         Guard([this] {

@@ -2,6 +2,7 @@
 #include <optional>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -33,4 +34,8 @@ void ShowErrorBox(const QString& message) {
         next = std::exchange(latestWhileShown, std::nullopt);
     }
     boxShown = false;
+}
+
+void ShowErrorBoxLater(const QString& message) {
+    QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
 }

@@ -23,3 +23,15 @@ template <class Handler> void Guard(Handler&& handler) noexcept {
         ShowErrorBox(QString::fromUtf8(error.what()));
     }
 }
+
+// Shows the error box once the event loop is back, outside the paint or emission under way.
+void ShowErrorBoxLater(const QString& message);
+
+// Runs a paint handler: the box must not open while the painter is busy, so its errors wait for the loop.
+template <class Handler> void GuardPaint(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        ShowErrorBoxLater(QString::fromUtf8(error.what()));
+    }
+}

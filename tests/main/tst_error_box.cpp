@@ -19,6 +19,7 @@ private slots:
     void text();
     void box();
     void guardEndsTheHandler();
+    void paintErrorWaitsForTheLoop();
     void boxesNeverPileUp();
     void startUpWithNoDevice();
     void errorUnderAModalDialogLeavesItOpen();
@@ -69,6 +70,14 @@ void ErrorBoxTest::guardEndsTheHandler() {
     });
     QVERIFY(!ranOn);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Invalid floating point operation.")});
+}
+
+// A paint handler's error gets its box once the paint is over.
+void ErrorBoxTest::paintErrorWaitsForTheLoop() {
+    ErrorBoxes boxes;
+    GuardPaint([] { throw EOverflow(); });
+    QVERIFY(boxes.seen.isEmpty());
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("Floating point overflow.")});
 }
 
 // Errors raised while a box is up wait, the latest only, for the box to close.
