@@ -43,6 +43,7 @@ private slots:
     void nothingAfterTheLongestTextIsLost();
     void paneShowsTheLastChunkOnly();
     void paneToggles();
+    void paneShowsChineseBytes();
     void altitudeOutOfRangeStopsBeforeAltitude();
     void decimalSeparatorFollowsTheLocale();
 };
@@ -249,6 +250,14 @@ void MainWindowTest::paneToggles() {
     item->trigger();
     QVERIFY(item->isChecked());
     QCOMPARE(main.pane()->toPlainText(), shown);
+}
+
+// GB2312 bytes show as their characters; a character cut off at the chunk's end is shown, not dropped.
+void MainWindowTest::paneShowsChineseBytes() {
+    MainOnPty main;
+    main.frm.findChild<QAction*>("N7")->trigger();
+    main.receiver.write(QByteArray("\xbe\xad\xb6\xc8 ok \xbe"));
+    QTRY_COMPARE(main.pane()->toPlainText(), QStringLiteral("经度 ok \uFFFD\n"));
 }
 
 void MainWindowTest::altitudeOutOfRangeStopsBeforeAltitude() {
