@@ -86,6 +86,7 @@ BENCHMARK(BM_DecoderChunkSize)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Arg(768)-
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> BestBytesPerSecond;
+    std::vector<std::string> Order; // names as first reported
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -94,7 +95,9 @@ public:
             // Medians stand in where only aggregates are reported.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (counter == run.counters.end() || (run.run_type != Run::RT_Iteration && !median)) continue;
-            double& best = BestBytesPerSecond[run.run_name.str()];
+            const std::string name = run.run_name.str();
+            if (!BestBytesPerSecond.contains(name)) Order.push_back(name);
+            double& best = BestBytesPerSecond[name];
             best = std::max(best, double(counter->second));
         }
     }
@@ -129,9 +132,10 @@ int main(int argc, char** argv) {
                     decoder->second / 1e6, scan->second / 1e6, decoder->second / scan->second,
                     scan->second / decoder->second);
     }
-    for (const auto& [name, bytesPerSecond] : best)
+    // Decoder throughput against chunk size, one line each, ready to plot.
+    for (const std::string& name : reporter.Order)
         if (name.starts_with("BM_DecoderChunkSize/"))
             std::printf("chunk size %s: %.1f MB/s\n", name.c_str() + std::strlen("BM_DecoderChunkSize/"),
-                        bytesPerSecond / 1e6);
+                        best.at(name) / 1e6);
     return 0;
 }
