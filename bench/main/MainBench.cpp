@@ -24,13 +24,21 @@ extern char** environ;
 
 namespace {
 
-// One second of a receiver: GGA, GSA, RMC and three GSV sentences, 12 satellites.
-const std::string Burst = "$GPGGA,063240.000,2232.5857,N,11356.3650,E,1,08,0.94,47.1,M,-2.3,M,,*4F\r\n"
-                          "$GPGSA,A,3,02,05,08,10,18,26,04,01,,,,,1.62,0.94,1.32*0C\r\n"
-                          "$GPRMC,063240.000,A,2232.5857,N,11356.3650,E,0.12,187.40,151226,,,A*6A\r\n"
-                          "$GPGSV,3,1,12,02,72,031,28,05,48,163,40,08,41,274,50,10,33,052,47*7A\r\n"
-                          "$GPGSV,3,2,12,18,27,321,35,26,19,223,39,04,12,094,21,01,08,147,17*70\r\n"
-                          "$GPGSV,3,3,12,29,05,301,,16,03,020,,31,60,110,33,12,22,200,19*79\r\n";
+// One second of a receiver: GGA, GSA, RMC and three GSV sentences, 12 satellites. Two seconds in turn, so
+// the position, altitude and time labels change with every burst as they do on a live line.
+const std::string Bursts[2] = {"$GPGGA,063240.000,2232.5857,N,11356.3650,E,1,08,0.94,47.1,M,-2.3,M,,*4F\r\n"
+                               "$GPGSA,A,3,02,05,08,10,18,26,04,01,,,,,1.62,0.94,1.32*0C\r\n"
+                               "$GPRMC,063240.000,A,2232.5857,N,11356.3650,E,0.12,187.40,151226,,,A*6A\r\n"
+                               "$GPGSV,3,1,12,02,72,031,28,05,48,163,40,08,41,274,50,10,33,052,47*7A\r\n"
+                               "$GPGSV,3,2,12,18,27,321,35,26,19,223,39,04,12,094,21,01,08,147,17*70\r\n"
+                               "$GPGSV,3,3,12,29,05,301,,16,03,020,,31,60,110,33,12,22,200,19*79\r\n",
+                               "$GPGGA,063241.000,2232.5861,N,11356.3644,E,1,08,0.94,48.6,M,-2.3,M,,*40\r\n"
+                               "$GPGSA,A,3,02,05,08,10,18,26,04,01,,,,,1.62,0.94,1.32*0C\r\n"
+                               "$GPRMC,063241.000,A,2232.5861,N,11356.3644,E,0.10,187.20,151226,,,A*6C\r\n"
+                               "$GPGSV,3,1,12,02,72,031,29,05,48,163,41,08,41,274,50,10,33,052,46*7A\r\n"
+                               "$GPGSV,3,2,12,18,27,321,35,26,19,223,38,04,12,094,22,01,08,147,17*72\r\n"
+                               "$GPGSV,3,3,12,29,05,301,,16,03,020,,31,60,110,34,12,22,200,19*7E\r\n"};
+const std::string& Burst = Bursts[0];
 
 // A pseudo-terminal whose serial side stays open, so the device lives while the program opens it.
 struct Line {
@@ -57,7 +65,9 @@ struct ShownMain {
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    void Receive() { emit frm.Comm1.OnReceiveData(&frm.Comm1, Burst.data(), quint16(Burst.size())); }
+    void Receive(const std::string& burst = Burst) {
+        emit frm.Comm1.OnReceiveData(&frm.Comm1, burst.data(), quint16(burst.size()));
+    }
 };
 
 void BM_ReceiveBurst(benchmark::State& state) {

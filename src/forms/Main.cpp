@@ -241,6 +241,7 @@ void TfrmMain::SetLabelText(QLabel* label, std::string_view bytes) {
 }
 
 void TfrmMain::SetLabelText(QLabel* label, const QString& text) {
+    if (label->text() == text) return;
     label->setText(text);
     // A label fits its text; an empty one keeps the width of a blank.
     const QFontMetrics metrics = label->fontMetrics();

@@ -46,6 +46,7 @@ private slots:
     void paneShowsChineseBytes();
     void altitudeOutOfRangeStopsBeforeAltitude();
     void decimalSeparatorFollowsTheLocale();
+    void closingReleasesThePort();
 };
 
 void MainWindowTest::layout_data() {
@@ -292,6 +293,18 @@ void MainWindowTest::decimalSeparatorFollowsTheLocale() {
     main.frm.setLocale(QLocale::c());
     main.receiver.write(ExampleGga());
     QTRY_COMPARE(main.text("lblJD"), QStringLiteral("E113.376666666667"));
+}
+
+void MainWindowTest::closingReleasesThePort() {
+    MainOnPty main;
+    main.frm.findChild<QAction*>("N6")->trigger();
+    QVERIFY(!main.frm.isVisible());
+    QVERIFY(!main.frm.Comm1.IsOpen());
+    // Released: another program can open the device now.
+    TComm other;
+    other.SetCommName(main.receiver.devicePath());
+    other.Open();
+    QVERIFY(other.IsOpen());
 }
 
 QTEST_MAIN(MainWindowTest)
