@@ -1,4 +1,5 @@
 #include "PaintBox.h"
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -6,6 +7,7 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     // Every paint starts from the plain box, so numbers no longer drawn vanish.
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    CanvasFont.setStyleStrategy(QFont::NoAntialias);
 }
 
 QColor TPaintBox::Color() const {
@@ -17,8 +19,14 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     canvas.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
     canvas.setBrush(QBrush(Color(), Qt::SolidPattern));
     canvas.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    QFont aliased = font();
-    aliased.setStyleStrategy(QFont::NoAntialias);
-    canvas.setFont(aliased);
+    canvas.setFont(CanvasFont);
     emit OnPaint(this, canvas);
+}
+
+void TPaintBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        CanvasFont = font();
+        CanvasFont.setStyleStrategy(QFont::NoAntialias);
+    }
+    QWidget::changeEvent(event);
 }

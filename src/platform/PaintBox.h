@@ -20,4 +20,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The box's font drawn without anti-aliasing, kept between paints so its glyphs stay cached.
+    QFont CanvasFont;
 };
