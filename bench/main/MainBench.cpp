@@ -169,16 +169,17 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Peak memory of a run that receives a burst every 50 ms for two seconds.
+// Peak memory of a run that receives 30 bursts, 150 ms apart so each is a chunk of its own, and is then ended.
 void BM_PeakMemoryWhileReceiving(benchmark::State& state) {
     double peakMb = 0;
     for (auto _ : state) {
         Line line;
-        const Started started = Start({"--port", line.path, "--screenshot", "/dev/null", "--screenshot-delay", "2000"});
-        for (int burst = 0; burst < 40; ++burst) {
-            if (write(line.receiver, Burst.data(), Burst.size()) < 0) break;
-            usleep(50000);
+        const Started started = Start({"--port", line.path});
+        for (int burst = 0; burst < 30; ++burst) {
+            if (write(line.receiver, Bursts[burst % 2].data(), Bursts[burst % 2].size()) < 0) break;
+            usleep(150000);
         }
+        kill(started.pid, SIGTERM);
         peakMb = std::max(peakMb, Finish(started).peakMb);
     }
     state.counters["VmHWM_MB"] = peakMb;
