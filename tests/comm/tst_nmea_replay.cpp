@@ -1,6 +1,7 @@
 // The receiver simulator, read through the serial component as the monitor reads it.
 #include "ChunkRecorder.h"
 #include "Comm.h"
+#include "GpsFunc.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,14 @@ void TestNmeaReplay::simulatesOneBurstOfValidSentencesPerFix() {
         QVERIFY(gga[2].startsWith("2232.") && gga[4].startsWith("11356."));
         const int inView = sentences[3].split(',')[3].toInt();
         QVERIFY(inView >= 9 && inView <= 12);
+
+        // The monitor takes every sentence of the burst: speed and course, and a satellite in each slot in view.
+        TGpsData data{};
+        data.Speed = -1;
+        ParseGpsData(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())), data);
+        QVERIFY(!data.Status.view().empty());
+        QVERIFY(data.Speed >= 0);
+        for (int slot = 0; slot < 12; ++slot) QCOMPARE(data.Sats[slot].PRN != 0, slot < inView);
     }
     QVERIFY2(positions.size() > 1, "the simulated position shows no noise");
 }

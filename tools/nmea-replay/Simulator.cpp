@@ -126,8 +126,9 @@ std::string Simulator::Gsa(const std::vector<int>& used) const {
 
 std::string Simulator::Rmc(const std::string& time, const std::string& date) const {
     const bool valid = UsedPrns().size() >= 4;
-    return nmea::Sentence(Format("GPRMC,%s,%c,%s,%.2f,%.1f,%s,,,%c", time.c_str(), valid ? 'A' : 'V',
-                                 FixedPosition().c_str(), speedKnots_, course_, date.c_str(), valid ? 'A' : 'N'));
+    // NMEA 2.2 layout, without the later mode field, as many receivers still send it.
+    return nmea::Sentence(Format("GPRMC,%s,%c,%s,%.2f,%.1f,%s,,", time.c_str(), valid ? 'A' : 'V',
+                                 FixedPosition().c_str(), speedKnots_, course_, date.c_str()));
 }
 
 std::string Simulator::Gsv() const {
@@ -136,7 +137,12 @@ std::string Simulator::Gsv() const {
     std::string all;
     for (int sentence = 0; sentence < sentences; ++sentence) {
         std::string body = Format("GPGSV,%d,%d,%02d", sentences, sentence + 1, count);
-        for (int index = sentence * 4; index < std::min(count, sentence * 4 + 4); ++index) {
+        // The last message keeps four satellite groups, the missing ones sent empty, as fixed-layout receivers do.
+        for (int index = sentence * 4; index < sentence * 4 + 4; ++index) {
+            if (index >= count) {
+                body += ",,,,";
+                continue;
+            }
             const Satellite& satellite = satellites_[index];
             body += Format(",%02d,%02d,%03d,", satellite.prn, static_cast<int>(std::lround(satellite.elevation)),
                            static_cast<int>(std::lround(satellite.azimuth)) % 360);
