@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <sys/file.h>
 #include <unistd.h>
 

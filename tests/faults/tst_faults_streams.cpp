@@ -4,7 +4,8 @@
 #include "MainOnPty.h"
 #include "ProcessGauges.h"
 
-#include <QtTest>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 

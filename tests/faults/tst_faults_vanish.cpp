@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <QAction>
-#include <QtTest>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
