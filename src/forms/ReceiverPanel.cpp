@@ -16,11 +16,77 @@ constexpr int SignalBottom = 118, AccuracyTop = 120, AccuracyBottom = 264, Censu
 constexpr int ScatterSide = 142;
 constexpr int Slots = sizeof(TGpsData::Sats) / sizeof(TSatInfo);
 
-void DrawCell(QPainter& painter, QRect cell, const QString& text, int alignment = Qt::AlignLeft) {
-    painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, text);
+bool WholePixels(double value) {
+    return value == std::floor(value);
+}
+
+// Whether a cell's pixels drawn into an image and copied are exactly those the painter would draw.
+bool Copyable(const QPainter& painter) {
+    const QTransform& transform = painter.deviceTransform();
+    return (painter.font().styleStrategy() & QFont::NoAntialias) && painter.device()->devicePixelRatio() == 1 &&
+           transform.type() <= QTransform::TxTranslate && WholePixels(transform.dx()) && WholePixels(transform.dy());
+}
+
+int DotsPerMetre(int dpi) {
+    return qRound(dpi / 0.0254);
 }
 
 } // namespace
+
+void TTextCells::Draw(QPainter& painter, QRect cell, const QString& text, const QColor& color, int alignment) {
+    if (!Copyable(painter)) {
+        painter.setPen(color);
+        painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        return;
+    }
+    const QSize dpi(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
+    if (painter.font() != Font || painter.renderHints() != Hints || dpi != Dpi) {
+        Cells.clear();
+        Font = painter.font();
+        Hints = painter.renderHints();
+        Dpi = dpi;
+    }
+    const TKey key{text, color.rgba(), cell.size(), alignment};
+    auto found = Cells.find(key);
+    if (found == Cells.end()) found = Cells.insert(key, Render(key));
+    found->Drawn = true;
+    if (!found->Image.isNull()) painter.drawImage(cell.topLeft() + found->Offset, found->Image);
+}
+
+void TTextCells::EndPaint() {
+    Cells.removeIf([](const auto& cell) { return !cell.value().Drawn; });
+    for (TCell& cell : Cells)
+        cell.Drawn = false;
+}
+
+TTextCells::TCell TTextCells::Render(const TKey& key) const {
+    QImage image(key.Size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(DotsPerMetre(Dpi.width()));
+    image.setDotsPerMeterY(DotsPerMetre(Dpi.height()));
+    QPainter painter(&image);
+    painter.setRenderHints(Hints);
+    painter.setFont(Font);
+    painter.setPen(QColor::fromRgba(key.Color));
+    painter.drawText(image.rect(), key.Alignment | Qt::AlignVCenter | Qt::TextSingleLine, key.Text);
+    painter.end();
+    // Only the glyphs' extent is kept, so each paint copies as few pixels as it can.
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return {};
+    const QRect drawn(QPoint(left, top), QPoint(right, bottom));
+    return {image.copy(drawn), drawn.topLeft()};
+}
 
 QRect SignalArea(QSize box) {
     return {0, 0, box.width(), SignalBottom};
@@ -49,7 +115,7 @@ double ScatterScale(const TAccuracy& accuracy) {
     return scale * 10;
 }
 
-void DrawSignalBars(QPainter& painter, QRect area, const TGpsData& data) {
+void DrawSignalBars(QPainter& painter, TTextCells& cells, QRect area, const TGpsData& data) {
     painter.save();
     const int baseline = area.bottom() - LineHeight - 3;
     const int fullHeight = baseline - area.top() - 2 * LineHeight;
@@ -64,11 +130,10 @@ void DrawSignalBars(QPainter& painter, QRect area, const TGpsData& data) {
         const int height = std::clamp(sat.SNR, 0, FullBarSnr) * fullHeight / FullBarSnr;
         const QColor color = IsStrongSignal(sat) ? StrongColor : WeakColor;
         painter.fillRect(left + (pitch - barWidth) / 2, baseline - height, barWidth, height, color);
-        painter.setPen(color);
-        DrawCell(painter, {left, baseline - height - LineHeight, pitch, LineHeight}, QString::number(sat.SNR),
-                 Qt::AlignHCenter);
-        painter.setPen(Qt::black);
-        DrawCell(painter, {left, baseline + 2, pitch, LineHeight}, QString::number(sat.PRN), Qt::AlignHCenter);
+        cells.Draw(painter, {left, baseline - height - LineHeight, pitch, LineHeight}, QString::number(sat.SNR), color,
+                   Qt::AlignHCenter);
+        cells.Draw(painter, {left, baseline + 2, pitch, LineHeight}, QString::number(sat.PRN), Qt::black,
+                   Qt::AlignHCenter);
     }
     painter.restore();
 }
@@ -85,9 +150,20 @@ void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const
     painter.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
     if (accuracy.Samples > 0) {
         const double pixelsPerMetre = radius / ScatterScale(accuracy);
+        // An hour of fixes piles up on few pixels: each square the painter would fill (its corners rounded to
+        // whole pixels) is filled once, and squares outside the clipped area not at all.
+        std::vector<bool> filled(std::size_t(area.width()) * std::size_t(area.height()));
         for (const TOffset& fix : fixes) {
-            const QPointF at(centre.x() + fix.East * pixelsPerMetre, centre.y() - fix.North * pixelsPerMetre);
-            painter.fillRect(QRectF(at.x() - 1, at.y() - 1, 3, 3), FixColor);
+            const QRectF square(centre.x() + fix.East * pixelsPerMetre - 1, centre.y() - fix.North * pixelsPerMetre - 1,
+                                3, 3);
+            const int column = qRound(square.x()) - area.left(), row = qRound(square.y()) - area.top();
+            if (column >= 0 && row >= 0 && column < area.width() && row < area.height()) {
+                if (filled[std::size_t(row) * std::size_t(area.width()) + std::size_t(column)]) continue;
+                filled[std::size_t(row) * std::size_t(area.width()) + std::size_t(column)] = true;
+            } else if (!square.intersects(QRectF(area.adjusted(-1, -1, 1, 1)))) {
+                continue;
+            }
+            painter.fillRect(square, FixColor);
         }
         painter.setPen(QPen(Cep50Color, 1));
         painter.drawEllipse(centre, accuracy.Cep50 * pixelsPerMetre, accuracy.Cep50 * pixelsPerMetre);
@@ -97,24 +173,24 @@ void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const
     painter.restore();
 }
 
-void DrawLines(QPainter& painter, QRect area, const QList<TViewLine>& lines, const QList<int>& cellOffsets) {
+void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TViewLine>& lines,
+               const QList<int>& cellOffsets) {
     painter.save();
     painter.setClipRect(area);
     for (qsizetype row = 0; row < lines.size(); ++row) {
-        painter.setPen(lines[row].Color);
-        const QStringList cells = lines[row].Text.split(QLatin1Char('\t'));
+        const QStringList texts = lines[row].Text.split(QLatin1Char('\t'));
         const int top = area.top() + static_cast<int>(row) * LineHeight;
-        for (qsizetype cell = 0; cell < cells.size(); ++cell) {
+        for (qsizetype cell = 0; cell < texts.size(); ++cell) {
             const int left = area.left() + 4 + cellOffsets.value(cell, cellOffsets.back());
-            const bool lastCell = cell + 1 == cells.size() || cell + 1 >= cellOffsets.size();
+            const bool lastCell = cell + 1 == texts.size() || cell + 1 >= cellOffsets.size();
             const int right = lastCell ? area.right() : area.left() + cellOffsets[cell + 1];
-            DrawCell(painter, {left, top, right - left, LineHeight}, cells[cell]);
+            cells.Draw(painter, {left, top, right - left, LineHeight}, texts[cell], lines[row].Color);
         }
     }
     painter.restore();
 }
 
-void DrawCompass(QPainter& painter, QSize box, std::optional<double> course) {
+void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course) {
     painter.save();
     const QRect ring = CompassRing(box);
     painter.setPen(RingColor);
@@ -123,9 +199,8 @@ void DrawCompass(QPainter& painter, QSize box, std::optional<double> course) {
         const QPointF centre = QRectF(ring).center();
         const double length = ring.width() / 2.0 - LineHeight - 4; // clear of the north mark
         const double angle = *course * std::numbers::pi / 180;
-        painter.setPen(Qt::black);
-        DrawCell(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"),
-                 Qt::AlignHCenter);
+        cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"), Qt::black,
+                   Qt::AlignHCenter);
         painter.setPen(QPen(NeedleColor, 2));
         painter.drawLine(centre, centre + QPointF(std::sin(angle) * length, -std::cos(angle) * length));
     }

@@ -5,7 +5,11 @@
 #include "ReceiverViews.h"
 #include <optional>
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRect>
 #include <vector>
 
@@ -20,6 +24,41 @@ inline const QColor WeakColor(255, 0, 0), StrongColor(0, 0, 255);
 inline const QColor Cep50Color(0, 128, 0), Cep95Color(255, 128, 0), FixColor(0, 0, 0), GuideColor(160, 160, 160);
 inline const QColor RingColor(0, 128, 0), NeedleColor(255, 0, 0), WarningColor(192, 0, 0);
 
+// Text drawn cell by cell. Laying text out costs far more than copying its pixels, and most cells read the same
+// from one paint to the next, so each cell is rendered once into an image and kept while its text, colour, size
+// and the painter's font stay the same. Glyphs drawn without anti-aliasing are wholly opaque or absent, so the
+// copy gives the very pixels drawing the text would; any other painter draws the text directly.
+class TTextCells {
+public:
+    // The text on one line, vertically centred in the cell and cut at its edges.
+    void Draw(QPainter& painter, QRect cell, const QString& text, const QColor& color, int alignment = Qt::AlignLeft);
+    // Forgets the cells not drawn since the previous call, so only what one paint shows is kept.
+    void EndPaint();
+
+private:
+    struct TKey {
+        QString Text;
+        QRgb Color;
+        QSize Size;
+        int Alignment;
+        bool operator==(const TKey&) const = default;
+        friend size_t qHash(const TKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.Text, key.Color, key.Size.width(), key.Size.height(), key.Alignment);
+        }
+    };
+    struct TCell {
+        QImage Image; // the cell's drawn pixels only, cropped; null when nothing shows
+        QPoint Offset;
+        bool Drawn = true;
+    };
+    TCell Render(const TKey& key) const;
+
+    QHash<TKey, TCell> Cells;
+    QFont Font;
+    QPainter::RenderHints Hints;
+    QSize Dpi;
+};
+
 // PaintBox1: the views used most lie above y 264, where the raw-data pane begins when it is shown.
 QRect SignalArea(QSize box);
 QRect ScatterArea(QSize box);
@@ -32,12 +71,13 @@ QRect CompassRing(QSize box);
 double ScatterScale(const TAccuracy& accuracy);
 
 // One bar per satellite slot in use, in slot order: the SNR above it, the PRN beneath.
-void DrawSignalBars(QPainter& painter, QRect area, const TGpsData& data);
+void DrawSignalBars(QPainter& painter, TTextCells& cells, QRect area, const TGpsData& data);
 // The fixes about their mean, north up, with the CEP50 and CEP95 circles.
 void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes);
 // Lines from the top of the area; the tab-separated cells of a line start at the given offsets.
-void DrawLines(QPainter& painter, QRect area, const QList<TViewLine>& lines, const QList<int>& cellOffsets = {0});
+void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TViewLine>& lines,
+               const QList<int>& cellOffsets = {0});
 // The ring, and once a course is known the needle (north up, clockwise) and the north mark.
-void DrawCompass(QPainter& painter, QSize box, std::optional<double> course);
+void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course);
 
 } // namespace ReceiverPanel

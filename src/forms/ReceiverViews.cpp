@@ -75,6 +75,7 @@ struct TReceiverViews::State {
     bool PortOpen = false;
     QString Device;
     qint64 NowMs = 0;
+    ReceiverPanel::TTextCells PanelText, CompassText;
     bool SeenGsv = false, SeenRmc = false;
 
     void TakeTime(qint64 nowMs) {
@@ -197,14 +198,18 @@ QList<TViewLine> TReceiverViews::CensusLines() const {
 
 void TReceiverViews::PaintCompass(QPainter& painter, QSize size, const TGpsData& data) const {
     const QList<TViewLine> lines = CompassLines(data);
-    ReceiverPanel::DrawCompass(painter, size, lines.isEmpty() ? std::nullopt : std::optional<double>(data.Course));
+    ReceiverPanel::DrawCompass(painter, d->CompassText, size,
+                               lines.isEmpty() ? std::nullopt : std::optional<double>(data.Course));
     const QRect ring = ReceiverPanel::CompassRing(size);
-    ReceiverPanel::DrawLines(painter, {0, ring.bottom() + 3, size.width(), size.height() - ring.bottom() - 3}, lines);
+    ReceiverPanel::DrawLines(painter, d->CompassText,
+                             {0, ring.bottom() + 3, size.width(), size.height() - ring.bottom() - 3}, lines);
+    d->CompassText.EndPaint();
 }
 
 void TReceiverViews::PaintPanel(QPainter& painter, QSize size, const TGpsData& data) const {
-    ReceiverPanel::DrawSignalBars(painter, ReceiverPanel::SignalArea(size), data);
+    ReceiverPanel::DrawSignalBars(painter, d->PanelText, ReceiverPanel::SignalArea(size), data);
     ReceiverPanel::DrawScatter(painter, ReceiverPanel::ScatterArea(size), d->Accuracy, d->Scatter);
-    ReceiverPanel::DrawLines(painter, ReceiverPanel::AccuracyTextArea(size), AccuracyLines());
-    ReceiverPanel::DrawLines(painter, ReceiverPanel::CensusArea(size), CensusLines(), CensusCells);
+    ReceiverPanel::DrawLines(painter, d->PanelText, ReceiverPanel::AccuracyTextArea(size), AccuracyLines());
+    ReceiverPanel::DrawLines(painter, d->PanelText, ReceiverPanel::CensusArea(size), CensusLines(), CensusCells);
+    d->PanelText.EndPaint();
 }
