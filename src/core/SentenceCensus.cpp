@@ -2,33 +2,14 @@
 
 #include "ChunkText.h"
 #include "GpsFunc.h"
+#include "NmeaScan.h"
 #include "NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
-
-bool EndsField(char c) {
-    return c == ',' || c == '*' || c == '$';
-}
-bool EndsLine(char c) {
-    return c == '\r' || c == '\n' || c == '$';
-}
-
-// The decoder's sentences: the commas it requires and the last field it reads.
-struct TAccepted {
-    std::string_view Type;
-    int Commas, LastField;
-};
-constexpr std::array<TAccepted, 4> Accepted{{{"GGA", 14, 9}, {"GSA", 17, 2}, {"RMC", 11, 8}, {"GSV", 19, 19}}};
-
-const TAccepted* AcceptedType(std::string_view token) {
-    if (token.size() != 5) return nullptr;
-    for (const TAccepted& accepted : Accepted)
-        if (token.substr(2) == accepted.Type) return &accepted;
-    return nullptr;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -38,9 +19,8 @@ int HexDigit(char c) {
 }
 
 TChecksum ChecksumOf(std::string_view text, std::size_t dollar) {
-    std::size_t lineEnd = dollar + 1;
-    while (lineEnd < text.size() && !EndsLine(text[lineEnd]))
-        ++lineEnd;
+    const std::size_t lineEnd = static_cast<std::size_t>(
+        std::find_if(text.begin() + dollar + 1, text.end(), nmeascan::EndsLine) - text.begin());
     const std::string_view line = text.substr(dollar, lineEnd - dollar);
     const std::size_t star = line.find('*');
     if (star == std::string_view::npos) return TChecksum::None;
@@ -52,64 +32,52 @@ TChecksum ChecksumOf(std::string_view text, std::size_t dollar) {
     return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == sum ? TChecksum::Good : TChecksum::Bad;
 }
 
+// The sentence from the '$' at `dollar`, its fate apart.
+void Describe(std::string_view text, const char* dollar, TSentence& sentence) {
+    const char* tokenEnd = nmeascan::FindFieldEnd(dollar + 1, text.data() + text.size());
+    sentence.Token = {dollar + 1, static_cast<std::size_t>(tokenEnd - dollar - 1)};
+    const std::size_t at = static_cast<std::size_t>(dollar - text.data());
+    sentence.Text = text.substr(at, text.find('$', at + 1) - at);
+    sentence.Checksum = ChecksumOf(text, at);
+}
+
 } // namespace
 
 bool TSentenceWalker::Next(TSentence& sentence) {
-    std::size_t dollar = 0;
-    const bool taken = TakenDollar.has_value();
-    if (taken) {
-        dollar = *TakenDollar;
-        TakenDollar.reset();
-    } else {
-        dollar = Position < Text.size() ? Text.find('$', Position) : std::string_view::npos;
-        if (dollar == std::string_view::npos) return false;
-    }
-    std::size_t stop = dollar + 1;
-    while (stop < Text.size() && !EndsField(Text[stop]))
-        ++stop;
-    sentence.Token = Text.substr(dollar + 1, stop - dollar - 1);
-    sentence.Text = Text.substr(dollar, Text.find('$', dollar + 1) - dollar);
-    sentence.Checksum = ChecksumOf(Text, dollar);
-    Position = dollar + 1;
-    if (taken) {
+    if (TakenDollar) {
+        Describe(Text, std::exchange(TakenDollar, nullptr), sentence);
         sentence.Fate = TSentenceFate::DollarTaken;
         return true;
     }
-
-    const TAccepted* accepted = AcceptedType(sentence.Token);
-    if (!accepted) {
+    if (!Reader.FindDollar()) return false;
+    Describe(Text, Reader.Place(), sentence);
+    const std::string_view token = Reader.ReadToken();
+    if (const nmea::TAcceptedSentence* decoded = nmea::SentenceToDecode(token, Reader)) {
+        sentence.Fate = TSentenceFate::Decoded;
+        for (int field = 1; field <= decoded->LastField; ++field)
+            Reader.ReadField();
+    } else if (!nmea::AcceptedType(token)) {
         sentence.Fate = TSentenceFate::TypeNotDecoded;
-    } else if (!sentence.Token.starts_with("GP")) {
+    } else if (!nmea::FromGpTalker(token)) {
         sentence.Fate = TSentenceFate::TalkerNotGP;
     } else {
-        int commas = 0;
-        for (std::size_t at = stop; at < Text.size() && !EndsLine(Text[at]); ++at)
-            commas += Text[at] == ',';
-        if (commas != accepted->Commas) {
-            sentence.Fate = TSentenceFate::FieldCount;
-        } else {
-            sentence.Fate = TSentenceFate::Decoded;
-            for (int field = 1; field <= accepted->LastField && stop < Text.size(); ++field) {
-                ++stop;
-                while (stop < Text.size() && !EndsField(Text[stop]))
-                    ++stop;
-            }
-        }
+        sentence.Fate = TSentenceFate::FieldCount;
     }
     // The decoder steps one character past where its reading stopped; a '$' there is not looked at again.
-    Position = stop + 1;
-    if (stop < Text.size() && Text[stop] == '$') TakenDollar = stop;
+    const char* stop = Reader.Place();
+    Reader.StepPast();
+    if (stop < Text.data() + Text.size() && *stop == '$') TakenDollar = stop;
     return true;
 }
 
 std::string_view NmeaField(std::string_view sentence, int number) {
+    const char* const end = sentence.data() + sentence.size();
     std::size_t begin = 1;
     for (int field = 0; begin <= sentence.size(); ++field) {
-        std::size_t end = begin;
-        while (end < sentence.size() && !EndsField(sentence[end]))
-            ++end;
-        if (field == number) return sentence.substr(begin, end - begin);
-        begin = end + 1;
+        const std::size_t fieldEnd =
+            static_cast<std::size_t>(nmeascan::FindFieldEnd(sentence.data() + begin, end) - sentence.data());
+        if (field == number) return sentence.substr(begin, fieldEnd - begin);
+        begin = fieldEnd + 1;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // The sentences of one chunk text as the decoder walks them, and a census of the line's last seconds.
 #pragma once
 
+#include "NmeaSentences.h"
 #include "PositionStats.h"
 
 #include <array>
@@ -38,13 +39,13 @@ struct TSentence {
 // Takes the sentences of a chunk text one by one, in the order the decoder meets them.
 class TSentenceWalker {
 public:
-    explicit TSentenceWalker(std::string_view text) : Text(text) {}
+    explicit TSentenceWalker(std::string_view text) : Text(text), Reader(text) {}
     bool Next(TSentence& sentence);
 
 private:
     std::string_view Text;
-    std::size_t Position = 0;
-    std::optional<std::size_t> TakenDollar;
+    nmea::SentenceReader Reader; // as the decoder's, so both stop on the same characters
+    const char* TakenDollar = nullptr;
 };
 
 // Field number of a sentence's text as the decoder splits it (0 is the token): a field ends at ',', '*' or '$'.
