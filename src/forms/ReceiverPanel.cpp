@@ -20,31 +20,30 @@ bool WholePixels(double value) {
     return value == std::floor(value);
 }
 
-// Whether a cell's pixels drawn into an image and copied are exactly those the painter would draw.
-bool Copyable(const QPainter& painter) {
-    const QTransform& transform = painter.deviceTransform();
-    return (painter.font().styleStrategy() & QFont::NoAntialias) && painter.device()->devicePixelRatio() == 1 &&
-           transform.type() <= QTransform::TxTranslate && WholePixels(transform.dx()) && WholePixels(transform.dy());
-}
-
 int DotsPerMetre(int dpi) {
     return qRound(dpi / 0.0254);
 }
 
 } // namespace
 
+void TTextCells::BeginPaint(const QPainter& painter) {
+    const QPaintDevice& device = *painter.device();
+    Copying = (painter.font().styleStrategy() & QFont::NoAntialias) && device.devicePixelRatio() == 1;
+    const QSize dpi(device.logicalDpiX(), device.logicalDpiY());
+    if (painter.font() == Font && painter.renderHints() == Hints && dpi == Dpi) return;
+    Cells.clear();
+    Font = painter.font();
+    Hints = painter.renderHints();
+    Dpi = dpi;
+}
+
 void TTextCells::Draw(QPainter& painter, QRect cell, const QString& text, const QColor& color, int alignment) {
-    if (!Copyable(painter)) {
+    const QTransform& transform = painter.deviceTransform();
+    if (!Copying || transform.type() > QTransform::TxTranslate || !WholePixels(transform.dx()) ||
+        !WholePixels(transform.dy())) {
         painter.setPen(color);
         painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, text);
         return;
-    }
-    const QSize dpi(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
-    if (painter.font() != Font || painter.renderHints() != Hints || dpi != Dpi) {
-        Cells.clear();
-        Font = painter.font();
-        Hints = painter.renderHints();
-        Dpi = dpi;
     }
     const TKey key{text, color.rgba(), cell.size(), alignment};
     auto found = Cells.find(key);
@@ -72,10 +71,11 @@ TTextCells::TCell TTextCells::Render(const TKey& key) const {
     painter.drawText(image.rect(), key.Alignment | Qt::AlignVCenter | Qt::TextSingleLine, key.Text);
     painter.end();
     // Only the glyphs' extent is kept, so each paint copies as few pixels as it can.
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(row[x]) == 0) continue;
             left = std::min(left, x);
             right = std::max(right, x);

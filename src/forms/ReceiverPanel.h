@@ -30,6 +30,8 @@ inline const QColor RingColor(0, 128, 0), NeedleColor(255, 0, 0), WarningColor(1
 // copy gives the very pixels drawing the text would; any other painter draws the text directly.
 class TTextCells {
 public:
+    // Before a paint's first cell: the painter's font, hints and device decide how cells are drawn.
+    void BeginPaint(const QPainter& painter);
     // The text on one line, vertically centred in the cell and cut at its edges.
     void Draw(QPainter& painter, QRect cell, const QString& text, const QColor& color, int alignment = Qt::AlignLeft);
     // Forgets the cells not drawn since the previous call, so only what one paint shows is kept.
@@ -57,6 +59,7 @@ private:
     QFont Font;
     QPainter::RenderHints Hints;
     QSize Dpi;
+    bool Copying = false;
 };
 
 // PaintBox1: the views used most lie above y 264, where the raw-data pane begins when it is shown.

@@ -198,6 +198,7 @@ QList<TViewLine> TReceiverViews::CensusLines() const {
 
 void TReceiverViews::PaintCompass(QPainter& painter, QSize size, const TGpsData& data) const {
     const QList<TViewLine> lines = CompassLines(data);
+    d->CompassText.BeginPaint(painter);
     ReceiverPanel::DrawCompass(painter, d->CompassText, size,
                                lines.isEmpty() ? std::nullopt : std::optional<double>(data.Course));
     const QRect ring = ReceiverPanel::CompassRing(size);
@@ -207,6 +208,7 @@ void TReceiverViews::PaintCompass(QPainter& painter, QSize size, const TGpsData&
 }
 
 void TReceiverViews::PaintPanel(QPainter& painter, QSize size, const TGpsData& data) const {
+    d->PanelText.BeginPaint(painter);
     ReceiverPanel::DrawSignalBars(painter, d->PanelText, ReceiverPanel::SignalArea(size), data);
     ReceiverPanel::DrawScatter(painter, ReceiverPanel::ScatterArea(size), d->Accuracy, d->Scatter);
     ReceiverPanel::DrawLines(painter, d->PanelText, ReceiverPanel::AccuracyTextArea(size), AccuracyLines());

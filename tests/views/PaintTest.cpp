@@ -17,13 +17,13 @@ const QSize Panel(449, 449), Compass(129, 129);
 
 enum class Box { Panel, Compass };
 
-QImage Render(const TReceiverViews& views, Box box, const TGpsData& data) {
+QImage Render(const TReceiverViews& views, Box box, const TGpsData& data, int fontPixels = 12) {
     QImage image(box == Box::Panel ? Panel : Compass, QImage::Format_RGB32);
     image.fill(ButtonFace);
     QPainter painter(&image);
     painter.setBrush(QBrush(ButtonFace, Qt::SolidPattern));
     QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
+    font.setPixelSize(fontPixels);
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     if (box == Box::Panel)
@@ -92,6 +92,8 @@ private slots:
     void lineMessages_data();
     void lineMessages();
     void garbledTokens();
+    void repaintsMatchAFirstPaint_data();
+    void repaintsMatchAFirstPaint();
 };
 
 void PaintTest::areasFillWithACapture_data() {
@@ -283,6 +285,36 @@ void PaintTest::garbledTokens() {
     // The '$' that ended the first token is stepped over, as the decoder does.
     QVERIFY(lines.contains(QStringLiteral("?line no…\t1\t0\t'$'被前句占去 1")));
     QVERIFY(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")));
+}
+
+void PaintTest::repaintsMatchAFirstPaint_data() {
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("panel, same font") << "gpsd-bu353s4.nmea" << Box::Panel << 12;
+    QTest::newRow("panel, larger font") << "gpsd-bu353s4.nmea" << Box::Panel << 16;
+    QTest::newRow("compass, same font") << "gpsd-pharos-360.nmea" << Box::Compass << 12;
+    QTest::newRow("compass, larger font") << "gpsd-pharos-360.nmea" << Box::Compass << 16;
+}
+
+// Texts drawn once are kept for the paints after: views painted before and after a capture, and in another
+// font, show exactly what views painting the same data for the first time show.
+void PaintTest::repaintsMatchAFirstPaint() {
+    QFETCH(QString, capture);
+    QFETCH(Box, box);
+    QFETCH(int, fontPixels);
+    TReceiverViews painted, fresh;
+    TGpsData paintedData{}, freshData{};
+    painted.SetPort(true, QStringLiteral("/dev/ttyUSB0"));
+    fresh.SetPort(true, QStringLiteral("/dev/ttyUSB0"));
+    Render(painted, box, paintedData);
+    qint64 paintedNow = 0, freshNow = 0;
+    if (!Replay(capture, painted, paintedData, paintedNow)) QSKIP("needs the receiver captures");
+    Replay(capture, fresh, freshData, freshNow);
+    Render(painted, box, paintedData);
+    const QImage first = Render(fresh, box, freshData, fontPixels);
+    QCOMPARE(Render(painted, box, paintedData, fontPixels), first);
+    QCOMPARE(Render(fresh, box, freshData, fontPixels), first);
 }
 
 QTEST_MAIN(PaintTest)
