@@ -70,20 +70,26 @@ TTextCells::TCell TTextCells::Render(const TKey& key) const {
     painter.setPen(QColor::fromRgba(key.Color));
     painter.drawText(image.rect(), key.Alignment | Qt::AlignVCenter | Qt::TextSingleLine, key.Text);
     painter.end();
-    // Only the glyphs' extent is kept, so each paint copies as few pixels as it can.
+    // Only the glyphs' extent is kept, so each paint copies as few pixels as it can. Premultiplied pixels are
+    // zero exactly where nothing was drawn.
     const int width = image.width(), height = image.height();
-    int left = width, right = -1, top = height, bottom = -1;
+    std::vector<QRgb> columns(std::size_t(width), 0);
+    int top = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb rowInk = 0;
         for (int x = 0; x < width; ++x) {
-            if (qAlpha(row[x]) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
+            columns[std::size_t(x)] |= row[x];
+            rowInk |= row[x];
         }
+        if (rowInk == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
     }
-    if (right < 0) return {};
+    if (top < 0) return {};
+    const auto inked = [](QRgb pixel) { return pixel != 0; };
+    const int left = int(std::find_if(columns.begin(), columns.end(), inked) - columns.begin());
+    const int right = width - 1 - int(std::find_if(columns.rbegin(), columns.rend(), inked) - columns.rbegin());
     const QRect drawn(QPoint(left, top), QPoint(right, bottom));
     return {image.copy(drawn), drawn.topLeft()};
 }
