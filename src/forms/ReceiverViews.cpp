@@ -75,6 +75,7 @@ struct TReceiverViews::State {
     bool PortOpen = false;
     QString Device;
     qint64 NowMs = 0;
+    // Each box's texts as last drawn, so a repaint draws only changed texts anew.
     ReceiverPanel::TTextCells PanelText, CompassText;
     bool SeenGsv = false, SeenRmc = false;
 
