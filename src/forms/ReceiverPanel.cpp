@@ -156,20 +156,24 @@ void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const
     painter.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
     if (accuracy.Samples > 0) {
         const double pixelsPerMetre = radius / ScatterScale(accuracy);
-        // An hour of fixes piles up on few pixels: each square the painter would fill (its corners rounded to
-        // whole pixels) is filled once, and squares outside the clipped area not at all.
+        // An hour of fixes piles up on few pixels: on an unscaled painter each square it would fill (its corners
+        // rounded to whole pixels) is filled once, and squares outside the clipped area not at all.
+        const bool unscaled =
+            painter.deviceTransform().type() <= QTransform::TxTranslate && painter.device()->devicePixelRatio() == 1;
         std::vector<bool> filled(std::size_t(area.width()) * std::size_t(area.height()));
+        const auto fillsNewPixels = [&](const QRectF& square) {
+            const int column = qRound(square.x()) - area.left(), row = qRound(square.y()) - area.top();
+            if (column < 0 || row < 0 || column >= area.width() || row >= area.height())
+                return square.intersects(QRectF(area.adjusted(-1, -1, 1, 1)));
+            const std::size_t at = std::size_t(row) * std::size_t(area.width()) + std::size_t(column);
+            if (filled[at]) return false;
+            filled[at] = true;
+            return true;
+        };
         for (const TOffset& fix : fixes) {
             const QRectF square(centre.x() + fix.East * pixelsPerMetre - 1, centre.y() - fix.North * pixelsPerMetre - 1,
                                 3, 3);
-            const int column = qRound(square.x()) - area.left(), row = qRound(square.y()) - area.top();
-            if (column >= 0 && row >= 0 && column < area.width() && row < area.height()) {
-                if (filled[std::size_t(row) * std::size_t(area.width()) + std::size_t(column)]) continue;
-                filled[std::size_t(row) * std::size_t(area.width()) + std::size_t(column)] = true;
-            } else if (!square.intersects(QRectF(area.adjusted(-1, -1, 1, 1)))) {
-                continue;
-            }
-            painter.fillRect(square, FixColor);
+            if (!unscaled || fillsNewPixels(square)) painter.fillRect(square, FixColor);
         }
         painter.setPen(QPen(Cep50Color, 1));
         painter.drawEllipse(centre, accuracy.Cep50 * pixelsPerMetre, accuracy.Cep50 * pixelsPerMetre);
