@@ -4,6 +4,7 @@
 //   bench_trace soak SECONDS     "t_s rss_kB hwm_kB chunks bytes cpu_ms", each second, while the main window
 //                                receives whole epochs at the pace of 921600 baud, then a closing "total" line.
 #include "Main.h"
+#include "ProcessGauges.h"
 #include "PseudoTerminal.h"
 
 #include <atomic>
@@ -11,27 +12,15 @@
 #include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
 
-double CpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
+using gauges::StatusKb;
 
-long StatusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').front().toLong();
-    return -1;
+double CpuMs() {
+    return std::chrono::duration<double, std::milli>(gauges::CpuTime()).count();
 }
 
 int Latency(int seconds) {
