@@ -5,6 +5,8 @@
 #include <QWidget>
 
 QFont FormFont() {
+    // No Linux font answers to 宋体; a Song-style face with the same 12 px line and 6 px digits stands in.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     return font;

@@ -1,6 +1,7 @@
 #include "Main.h"
 #include "ChunkText.h"
 #include "ErrorBox.h"
+#include "FormPlacement.h"
 #include "GPS.h"
 #include "NumberFormat.h"
 #include "PaintBox.h"
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <QCloseEvent>
 #include <QScopeGuard>
-#include <QScreen>
 #include <string>
 
 TfrmMain* frmMain = nullptr;
@@ -18,14 +18,6 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 const QSize OuterSize(625, 510);
-
-QFont WindowFont() {
-    // No Linux font answers to 宋体; a Song-style face with the same 12 px line and 6 px digits stands in.
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    return font;
-}
 
 qint64 SteadyMs() {
     using namespace std::chrono;
@@ -73,14 +65,14 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
       ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
     ui->setupUi(this);
-    setFont(WindowFont());
+    setFont(FormFont());
     ui->centralwidget->setBackgroundRole(QPalette::Button);
     ui->centralwidget->setAutoFillBackground(true);
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
     ConnectHandlers();
     Comm1.SetSettings(LayoutCommSettings(port));
     ReadDecimalSeparator();
-    move(screen()->availableGeometry().center() - QRect(QPoint(), OuterSize).center());
+    CentreOnDesktop(*this);
 
     frmMain = this;
     Guard([this] { FormCreate(this); });
@@ -147,10 +139,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (std::exchange(OuterSizeFitted, true)) return;
     // The outer size counts the window system's frame, known only once the window is framed.
     QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.isEmpty()) return;
-        resize(OuterSize - frame);
-        move(screen()->availableGeometry().center() - QRect(QPoint(), OuterSize).center());
+        SetOuterGeometry(*this, QRect(QPoint(), OuterSize));
+        CentreOnDesktop(*this);
     });
 }
 
