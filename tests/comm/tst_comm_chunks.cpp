@@ -1,7 +1,6 @@
 // Chunks as the component delivers them from a real pseudo-terminal.
 #include "ChunkRecorder.h"
-#include "Comm.h"
-#include "PseudoTerminal.h"
+#include "OpenOnLine.h"
 
 #include <chrono>
 #include <QRandomGenerator>
@@ -22,13 +21,6 @@ private slots:
     void nothingIsDeliveredAfterClose();
     void theLineIsNeverWritten();
 };
-
-namespace {
-void openOn(TComm& comm, const PseudoTerminal& line) {
-    comm.SetCommName(line.devicePath());
-    comm.Open();
-}
-} // namespace
 
 void TestCommChunks::burstsApartGiveOneChunkEach() {
     PseudoTerminal line;

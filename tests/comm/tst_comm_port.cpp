@@ -1,7 +1,6 @@
 // Opening, closing and programming the port on real pseudo-terminals.
 #include "ChunkRecorder.h"
-#include "Comm.h"
-#include "PseudoTerminal.h"
+#include "OpenOnLine.h"
 
 #include <fcntl.h>
 #include <QProcess>
@@ -36,11 +35,6 @@ private slots:
 };
 
 namespace {
-
-void openOn(TComm& comm, const PseudoTerminal& line) {
-    comm.SetCommName(line.devicePath());
-    comm.Open();
-}
 
 QString openError(TComm& comm) {
     try {
