@@ -1,5 +1,4 @@
 // Chunks as the component delivers them from a real pseudo-terminal.
-#include "ChunkRecorder.h"
 #include "OpenOnLine.h"
 
 #include <chrono>
@@ -23,10 +22,8 @@ private slots:
 };
 
 void TestCommChunks::burstsApartGiveOneChunkEach() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     line.write("$GPGGA,first burst\r\n");
     QTimer::singleShot(300, [&] { line.write("$GPRMC,second burst\r\n"); });
     QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 2, 3000);
@@ -37,10 +34,8 @@ void TestCommChunks::burstsApartGiveOneChunkEach() {
 }
 
 void TestCommChunks::piecesCloserThanTheGapMakeOneChunk() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     std::thread sender([&] {
         for (int piece = 0; piece < 5; ++piece) {
             line.write(QByteArray(10, char('a' + piece)));
@@ -53,10 +48,8 @@ void TestCommChunks::piecesCloserThanTheGapMakeOneChunk() {
 }
 
 void TestCommChunks::longBurstIsCutAfterEvery2048Bytes() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     line.write(QByteArray(5000, 'x'));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 3, 3000);
     QCOMPARE(recorder.chunks[0].size(), 2048);
@@ -65,10 +58,8 @@ void TestCommChunks::longBurstIsCutAfterEvery2048Bytes() {
 }
 
 void TestCommChunks::everyByteOnceInOrder() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     QByteArray stream(300 * 1024, Qt::Uninitialized);
     QRandomGenerator random(20261215);
     for (char& byte : stream)
@@ -93,10 +84,8 @@ void TestCommChunks::whatWaitedBeforeOpeningIsDiscarded() {
 }
 
 void TestCommChunks::nullCharactersCanBeIgnored() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     const QByteArray withNulls("a\0b\0\0c", 6);
     line.write(withNulls);
     QTRY_COMPARE(recorder.chunks.size(), 1);
@@ -109,10 +98,8 @@ void TestCommChunks::nullCharactersCanBeIgnored() {
 
 // A modal dialog or a message box runs a loop of its own; chunks go on arriving through it.
 void TestCommChunks::chunksReachANestedEventLoop() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     QEventLoop modalLoop;
     QObject::connect(&comm, &TComm::OnReceiveData, &modalLoop, &QEventLoop::quit);
     QTimer::singleShot(0, [&] { line.write("during the dialog"); });
@@ -122,10 +109,8 @@ void TestCommChunks::chunksReachANestedEventLoop() {
 }
 
 void TestCommChunks::nothingIsDeliveredAfterClose() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     line.write(QByteArray(3000, 'z'));
     QTRY_COMPARE(recorder.chunks.size(), 1);
     comm.Close();
@@ -134,10 +119,8 @@ void TestCommChunks::nothingIsDeliveredAfterClose() {
 }
 
 void TestCommChunks::theLineIsNeverWritten() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     line.write("$GPGGA,echo?\r\n");
     QTRY_COMPARE(recorder.chunks.size(), 1);
     comm.SetBaudRate(4800);

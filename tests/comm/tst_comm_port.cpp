@@ -1,5 +1,4 @@
 // Opening, closing and programming the port on real pseudo-terminals.
-#include "ChunkRecorder.h"
 #include "OpenOnLine.h"
 
 #include <fcntl.h>
@@ -138,10 +137,8 @@ void TestCommPort::anotherProgramHoldingThePortKeepsItFromUs() {
 }
 
 void TestCommPort::closeThenReopenDeliversAgain() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     line.write("first opening");
     QTRY_COMPARE(recorder.chunks.size(), 1);
     comm.Close();
@@ -159,10 +156,8 @@ void TestCommPort::closeOnAClosedPortDoesNothing() {
 }
 
 void TestCommPort::baudRateChangeReprogramsTheOpenLine() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     QCOMPARE(line.baudRate(), speed_t(B9600));
     comm.SetBaudRate(19200);
     QCOMPARE(line.baudRate(), speed_t(B19200));
@@ -230,10 +225,8 @@ void TestCommPort::storingTheHeldValueLeavesTheLineAlone() {
 }
 
 void TestCommPort::longerGapSetOnTheOpenPortJoinsBursts() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     comm.SetReadIntervalTimeout(1000);
     line.write("first half, ");
     QTimer::singleShot(200, [&] { line.write("second half"); });
@@ -242,10 +235,8 @@ void TestCommPort::longerGapSetOnTheOpenPortJoinsBursts() {
 }
 
 void TestCommPort::settingsWithoutALinuxCounterpartAreKept() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     comm.SetXonLimit(100);
     comm.SetXoffLimit(200);
     comm.SetReplaceWhenParityError(true);
@@ -265,10 +256,8 @@ void TestCommPort::settingsWithoutALinuxCounterpartAreKept() {
 }
 
 void TestCommPort::refusedSettingKeepsPortAndSettings() {
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    openOn(comm, line);
+    OpenPort port;
+    auto& [line, comm, recorder] = port;
     const TCommSettings before = comm.Settings();
     try {
         comm.SetStopBits(TStopBits::_1_5);
