@@ -17,21 +17,24 @@ TFixSample FixNumber(std::int64_t i) {
 
 TPositionStats Filled(std::int64_t count) {
     TPositionStats stats;
-    for (std::int64_t i = 0; i < count; ++i) stats.Add(FixNumber(i));
+    for (std::int64_t i = 0; i < count; ++i)
+        stats.Add(FixNumber(i));
     return stats;
 }
 
 void BM_AddFix(benchmark::State& state) {
     TPositionStats stats = Filled(state.range(0));
     std::int64_t i = 0;
-    for (auto _ : state) stats.Add(FixNumber(i++));
+    for (auto _ : state)
+        stats.Add(FixNumber(i++));
     state.counters["kept"] = double(stats.Summary().Kept);
 }
 BENCHMARK(BM_AddFix)->Arg(10)->Arg(100000);
 
 void BM_Summary(benchmark::State& state) {
     const TPositionStats stats = Filled(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(stats.Summary());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stats.Summary());
     state.counters["kept"] = double(stats.Summary().Kept);
     state.counters["ring bytes"] = double(stats.Summary().Kept * sizeof(TOffset));
 }
@@ -50,8 +53,10 @@ void BM_CensusChunk(benchmark::State& state) {
     TSentenceCensus census;
     census.SetPort(true, 0);
     std::int64_t now = 0;
-    for (int second = 0; second < 20; ++second) census.AddChunk(Burst, now += 1000);
-    for (auto _ : state) census.AddChunk(Burst, now += 1000);
+    for (int second = 0; second < 20; ++second)
+        census.AddChunk(Burst, now += 1000);
+    for (auto _ : state)
+        census.AddChunk(Burst, now += 1000);
     state.SetBytesProcessed(std::int64_t(state.iterations() * Burst.size()));
 }
 BENCHMARK(BM_CensusChunk);
@@ -60,8 +65,10 @@ void BM_CensusReport(benchmark::State& state) {
     TSentenceCensus census;
     census.SetPort(true, 0);
     std::int64_t now = 0;
-    for (int second = 0; second < 20; ++second) census.AddChunk(Burst, now += 1000);
-    for (auto _ : state) benchmark::DoNotOptimize(census.Report(now));
+    for (int second = 0; second < 20; ++second)
+        census.AddChunk(Burst, now += 1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(census.Report(now));
 }
 BENCHMARK(BM_CensusReport);
 

@@ -14,7 +14,8 @@ template <std::size_t Capacity> struct TShortText {
     // Keeps the first Capacity characters of text.
     void assign(std::string_view text) {
         Length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-        for (std::size_t i = 0; i < Length; ++i) Chars[i] = text[i];
+        for (std::size_t i = 0; i < Length; ++i)
+            Chars[i] = text[i];
     }
     static constexpr std::size_t capacity() { return Capacity; }
 };

@@ -92,7 +92,8 @@ void TestNmeaReplay::simulatesOneBurstOfValidSentencesPerFix() {
         ParseGpsData(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())), data);
         QVERIFY(!data.Status.view().empty());
         QVERIFY(data.Speed >= 0);
-        for (int slot = 0; slot < 12; ++slot) QCOMPARE(data.Sats[slot].PRN != 0, slot < inView);
+        for (int slot = 0; slot < 12; ++slot)
+            QCOMPARE(data.Sats[slot].PRN != 0, slot < inView);
     }
     QVERIFY2(positions.size() > 1, "the simulated position shows no noise");
 }
