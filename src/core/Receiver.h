@@ -1,0 +1,111 @@
+// The receiver model: every talker, constellation and NMEA version from 2.3 to 4.11 a modern receiver sends,
+// checksum-checked, into one fix, the satellites in view now and the figures receiver testers ask for.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class TGnss : std::uint8_t { GPS = 0, SBAS = 1, Galileo = 2, BeiDou = 3, QZSS = 5, GLONASS = 6, NavIC = 7, Unknown = 255 };
+
+struct TSatellite {
+    TGnss System;
+    std::uint16_t Svid;     // the satellite's number within its system: GPS 1-32, SBAS 120-158, Galileo 1-36,
+                            // BeiDou 1-63, QZSS 1-10, GLONASS slot 1-32 (or the receiver's 65-96 number minus 64), NavIC 1-14
+    std::int16_t Elevation; // degrees, -1 when the sentence gave none
+    std::int16_t Azimuth;   // degrees 0-359, -1 when the sentence gave none
+    std::int16_t Snr;       // dB-Hz, -1 when not tracked (empty field)
+    std::uint8_t Signal;    // NMEA 4.10 signal ID of the GSV that reported it, 0 when the sentence has none
+    bool Used;              // in the solution of the latest fix (from GSA)
+};
+
+struct TFix {
+    int Quality = 0; // GGA/GNS fix quality 0-8 (0 none, 1 GPS, 2 DGPS, 4 RTK fixed, 5 RTK float, 6 estimated ...)
+    int Mode = 1;    // GSA: 1 no fix, 2 2D, 3 3D
+    bool HasPosition = false;
+    double Latitude = 0, Longitude = 0; // degrees, north and east positive
+    bool HasAltitude = false;
+    double AltitudeMsl = 0, GeoidSeparation = 0; // metres
+    double SpeedKnots = 0, CourseDegrees = 0;
+    bool HasCourse = false;
+    double Pdop = NAN, Hdop = NAN, Vdop = NAN;
+    int SatellitesUsed = 0;
+    int Year = 0, Month = 0, Day = 0; // UTC date, 0 when unknown
+    int Hour = 0, Minute = 0;
+    double Second = 0;
+    bool HasTime = false;
+};
+
+// GST: the receiver's own estimate of its errors, metres (degrees for the orientation); NaN where not sent.
+struct TGstFigures {
+    bool Present = false;
+    double RangeRms = NAN, SemiMajor = NAN, SemiMinor = NAN, Orientation = NAN;
+    double LatitudeSigma = NAN, LongitudeSigma = NAN, AltitudeSigma = NAN;
+};
+
+// Why a line was not taken.
+enum class TRejection : std::uint8_t {
+    BadChecksum,  // its *hh is not the XOR of its characters
+    TooLong,      // longer than a sentence may be
+    BadCharacter, // a NUL or a byte above 126
+    BadLayout,    // a known sentence whose fields are not as any NMEA version lays them out
+};
+inline constexpr std::size_t RejectionCount = 4;
+
+struct TSentenceCounts {
+    std::uint64_t Accepted = 0;  // checked or unchecked, including types the model does not read
+    std::uint64_t Unchecked = 0; // accepted without a checksum
+    std::array<std::uint64_t, RejectionCount> Rejected{};
+    std::uint64_t RejectedTotal() const {
+        std::uint64_t total = 0;
+        for (const std::uint64_t count : Rejected) total += count;
+        return total;
+    }
+};
+
+class TReceiver {
+public:
+    TReceiver();
+    ~TReceiver();
+    TReceiver(const TReceiver&) = delete;
+    TReceiver& operator=(const TReceiver&) = delete;
+
+    // Any bytes, in any chunking: sentences cut across calls are put back together.
+    void Feed(std::string_view bytes, std::int64_t nowMs);
+    // As Feed, and onFix is called once for each new fix epoch met in the bytes: a sentence with a position
+    // whose time of fix differs from the last one reported (GGA/GNS with quality above 0, RMC or GLL with
+    // status A), with the fix as it stands after that sentence.
+    void Feed(std::string_view bytes, std::int64_t nowMs, const std::function<void(const TFix&)>& onFix);
+
+    const TFix& Fix() const;
+    std::span<const TSatellite> Satellites() const; // the satellites in view now, all systems and signals
+
+    // A new run: the port has opened, or the user asked for one. Forgets the fix, the satellites, the partial
+    // line and the figures below; time to first fix counts from the first byte fed after this.
+    void Reset(std::int64_t nowMs);
+
+    // Receiver-test figures.
+    std::optional<double> TimeToFirstFixSeconds() const; // none until the first fix with quality above 0
+    double FixAvailability() const;                      // share of whole seconds since the first byte with a fix, 0-1
+    const TGstFigures& Gst() const;
+    std::span<const std::string> TextMessages() const; // the latest TXT messages, oldest first, at most a few
+    const TSentenceCounts& Counts() const;
+    // Two-letter talkers of accepted sentences since the run began, in the order first seen ("GN", "GP", "GL" …).
+    std::span<const std::string> Talkers() const;
+    // nowMs of the latest accepted sentence; none before the first.
+    std::optional<std::int64_t> LastSentenceMs() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// The constellation's name as a receiver tester writes it ("GPS", "GLONASS", "Galileo", "BeiDou", "QZSS",
+// "SBAS", "NavIC", "?").
+std::string_view GnssName(TGnss system);
