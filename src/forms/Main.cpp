@@ -153,7 +153,9 @@ void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLeng
     const std::string_view bytes(static_cast<const char*>(Buffer), BufferLength);
     if (!ui->Memo1->isHidden()) ShowChunkInPane(bytes);
     ForEachChunkText(bytes, [this](std::string_view text) { ParseGpsData(text, GpsData); });
+    Receiver.Feed(bytes, SteadyMs());
     ShowReceiverViews(bytes);
+    emit ReceiverChanged();
     ShowPosition();
 }
 
@@ -190,7 +192,9 @@ void TfrmMain::N3Click(QObject*) {
 
 void TfrmMain::N4Click(QObject*) {
     Views.Reset();
+    Receiver.Reset(SteadyMs());
     ui->PaintBox1->repaint();
+    emit ReceiverChanged();
 }
 
 void TfrmMain::N6Click(QObject*) {

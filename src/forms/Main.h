@@ -3,6 +3,7 @@
 
 #include "Comm.h"
 #include "GpsFunc.h"
+#include "Receiver.h"
 #include "ReceiverViews.h"
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,12 @@ public:
 
     TComm Comm1;
     TGpsData GpsData{};
+    // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
+    TReceiver Receiver;
+
+signals:
+    // After each chunk has been handled, and after a new run has begun.
+    void ReceiverChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
