@@ -1,4 +1,5 @@
-// The receive path on arbitrary bytes: one received chunk split into chunk texts, each decoded into the record.
+// The receive path on arbitrary bytes: one received chunk split into chunk texts, each decoded into the record;
+// and the same bytes as two chunks, a sentence cut between them put back together.
 #include "ChunkText.h"
 #include "FuzzCheck.h"
 #include "GpsFunc.h"
@@ -79,5 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char byte : bytes)
         if (byte != '\0') withoutNul += byte;
     Require(joined == withoutNul, "splitting at NUL loses and reorders no other byte");
+
+    // Held pieces: texts stay within their limits, and nothing is decoded from beyond the bytes received.
+    std::memset(&record, 0, sizeof record);
+    const std::size_t cut = size ? data[0] % (size + 1) : 0;
+    TChunkTexts chunkTexts;
+    std::size_t textBytes = 0;
+    for (const std::string_view chunk : {bytes.substr(0, cut), bytes.substr(cut)})
+        for (const std::string_view text : chunkTexts.Take(chunk)) {
+            textBytes += text.size();
+            DecodeText(text, record);
+        }
+    Require(textBytes <= withoutNul.size(), "a held piece is put back once at most");
     return 0;
 }
