@@ -1,6 +1,7 @@
 // What the receiver views cost the receive handler: adding a fix (constant), summarising the kept fixes
 // (linear in them, at most TPositionStats::KeptSamples), and counting one chunk in the census with its
 // ten-second window full.
+#include "ChunkText.h"
 #include "PositionStats.h"
 #include "SentenceCensus.h"
 
@@ -49,14 +50,21 @@ const std::string Burst = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M
                           "$GPGSV,3,3,12,19,40,083,46,20,17,308,41,21,07,344,39,22,22,228,45*75\r\n"
                           "$GLGSV,1,1,04,65,40,083,46,66,17,308,41,67,07,344,39,68,22,228,45*75\r\n";
 
+// The burst's chunk texts, as the main window hands them to the census.
+std::span<const std::string_view> BurstTexts() {
+    static TChunkTexts texts;
+    static const std::span<const std::string_view> burst = texts.Take(Burst);
+    return burst;
+}
+
 void BM_CensusChunk(benchmark::State& state) {
     TSentenceCensus census;
     census.SetPort(true, 0);
     std::int64_t now = 0;
     for (int second = 0; second < 20; ++second)
-        census.AddChunk(Burst, now += 1000);
+        census.AddChunk(Burst, BurstTexts(), now += 1000);
     for (auto _ : state)
-        census.AddChunk(Burst, now += 1000);
+        census.AddChunk(Burst, BurstTexts(), now += 1000);
     state.SetBytesProcessed(std::int64_t(state.iterations() * Burst.size()));
 }
 BENCHMARK(BM_CensusChunk);
@@ -66,7 +74,7 @@ void BM_CensusReport(benchmark::State& state) {
     census.SetPort(true, 0);
     std::int64_t now = 0;
     for (int second = 0; second < 20; ++second)
-        census.AddChunk(Burst, now += 1000);
+        census.AddChunk(Burst, BurstTexts(), now += 1000);
     for (auto _ : state)
         benchmark::DoNotOptimize(census.Report(now));
 }

@@ -1,6 +1,5 @@
 #include "SentenceCensus.h"
 
-#include "ChunkText.h"
 #include "GpsFunc.h"
 #include "NmeaScan.h"
 #include "NumberFormat.h"
@@ -98,14 +97,14 @@ void TSentenceCensus::SetPort(bool open, std::int64_t nowMs) {
     if (open) WatchedSince = nowMs;
 }
 
-void TSentenceCensus::AddChunk(std::string_view bytes, std::int64_t nowMs,
+void TSentenceCensus::AddChunk(std::string_view bytes, std::span<const std::string_view> texts, std::int64_t nowMs,
                                const std::function<void(const TSentence&)>& onSentence) {
     Expire(nowMs);
     if (!LastByte || nowMs - *LastByte >= QuietMs) FlowSince = nowMs;
     if (!WatchedSince) WatchedSince = nowMs;
     LastByte = nowMs;
     TChunk chunk{nowMs, bytes.size(), {}};
-    ForEachChunkText(bytes, [&](std::string_view text) {
+    for (const std::string_view text : texts) {
         TSentenceWalker walker(text);
         TSentence sentence;
         while (walker.Next(sentence)) {
@@ -121,7 +120,7 @@ void TSentenceCensus::AddChunk(std::string_view bytes, std::int64_t nowMs,
             if (sentence.Fate == TSentenceFate::Decoded && sentence.Token == "GPGGA") LastGga = nowMs;
             if (onSentence) onSentence(sentence);
         }
-    });
+    }
     if (bytes.find('$') != std::string_view::npos) LastDollar = nowMs;
     WindowBytes += chunk.Bytes;
     Window.push_back(std::move(chunk));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,9 +87,9 @@ public:
     static constexpr std::int64_t QuietMs = 3000;
 
     void SetPort(bool open, std::int64_t nowMs);
-    // Counts the raw bytes of one chunk (NULs included) and every sentence of its chunk texts, and hands
-    // each sentence to onSentence.
-    void AddChunk(std::string_view bytes, std::int64_t nowMs,
+    // Counts the raw bytes of one chunk (NULs included) and every sentence of its chunk texts, as the decoder
+    // was given them, and hands each sentence to onSentence.
+    void AddChunk(std::string_view bytes, std::span<const std::string_view> texts, std::int64_t nowMs,
                   const std::function<void(const TSentence&)>& onSentence = {});
     // Forgets the chunks that have left the window.
     void Expire(std::int64_t nowMs);

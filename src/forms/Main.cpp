@@ -152,9 +152,11 @@ void TfrmMain::ReadDecimalSeparator() {
 void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLength) {
     const std::string_view bytes(static_cast<const char*>(Buffer), BufferLength);
     if (!ui->Memo1->isHidden()) ShowChunkInPane(bytes);
-    ForEachChunkText(bytes, [this](std::string_view text) { ParseGpsData(text, GpsData); });
+    const std::span<const std::string_view> texts = ChunkTexts.Take(bytes);
+    for (const std::string_view text : texts)
+        ParseGpsData(text, GpsData);
     Receiver.Feed(bytes, SteadyMs());
-    ShowReceiverViews(bytes);
+    ShowReceiverViews(bytes, texts);
     emit ReceiverChanged();
     ShowPosition();
 }
@@ -170,8 +172,8 @@ void TfrmMain::ShowChunkInPane(std::string_view bytes) {
     ui->Memo1->setPlainText(shown);
 }
 
-void TfrmMain::ShowReceiverViews(std::string_view bytes) {
-    Views.ChunkReceived(bytes, SteadyMs());
+void TfrmMain::ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts) {
+    Views.ChunkReceived(bytes, texts, SteadyMs());
     SetLabelText(ui->lblStatus, Views.StatusText(GpsData));
     SetLabelText(ui->lblSat, Views.SatText(GpsData));
     ui->PaintBox1->repaint();

@@ -1,6 +1,7 @@
 // The main window: position labels, the satellite sky plot, the raw-data pane and the menu.
 #pragma once
 
+#include "ChunkText.h"
 #include "Comm.h"
 #include "GpsFunc.h"
 #include "Receiver.h"
@@ -64,7 +65,7 @@ private:
     void ConnectHandlers();
     void ApplyLayoutCommSettings(const TPortChoice& port);
     void ShowChunkInPane(std::string_view bytes);
-    void ShowReceiverViews(std::string_view bytes);
+    void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts);
     void ShowPosition();
     void PortChanged();
     void ReadDecimalSeparator();
@@ -75,6 +76,8 @@ private:
     void SetLabelText(QLabel* label, const QString& text);
 
     std::unique_ptr<Ui::TfrmMain> ui;
+    // A sentence cut where a chunk ends is put back together with the rest from the next chunk.
+    TChunkTexts ChunkTexts;
     TReceiverViews Views;
     QTimer ViewsTick;
     QStringDecoder ByteDecoder;

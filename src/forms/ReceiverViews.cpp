@@ -101,10 +101,10 @@ void TReceiverViews::SetPort(bool open, const QString& device) {
     d->Device = device;
 }
 
-void TReceiverViews::ChunkReceived(std::string_view bytes, qint64 nowMs) {
+void TReceiverViews::ChunkReceived(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs) {
     d->TakeTime(nowMs);
     const std::size_t before = d->Positions.Samples();
-    d->Census.AddChunk(bytes, nowMs, [this](const TSentence& sentence) {
+    d->Census.AddChunk(bytes, texts, nowMs, [this](const TSentence& sentence) {
         if (sentence.Fate != TSentenceFate::Decoded) return;
         d->SeenGsv |= sentence.Token == "GPGSV";
         d->SeenRmc |= sentence.Token == "GPRMC";

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <span>
 #include <string_view>
 
 class QPainter;
@@ -29,8 +30,9 @@ public:
     // Whether the port is open, and its device, for what the census says when nothing arrives. The
     // opening counts from the next chunk or tick, which bring the time.
     void SetPort(bool open, const QString& device);
-    // The raw bytes of one chunk, NULs included, at nowMs on a steady clock.
-    void ChunkReceived(std::string_view bytes, qint64 nowMs);
+    // The raw bytes of one chunk, NULs included, and the chunk texts the decoder took from them, at nowMs on
+    // a steady clock.
+    void ChunkReceived(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs);
     // Called about once a second, so the census can say when the line has gone quiet.
     void Tick(qint64 nowMs);
 

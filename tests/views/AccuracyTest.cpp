@@ -1,4 +1,5 @@
 // Positioning accuracy on point clouds of known spread, and on a real receiver's fixes.
+#include "ChunkText.h"
 #include "GpsFunc.h"
 #include "PositionStats.h"
 #include "SentenceCensus.h"
@@ -180,11 +181,14 @@ void AccuracyTest::realCapture() {
 
     TPositionStats stats;
     TSentenceCensus census;
+    TChunkTexts texts;
     std::int64_t now = 0;
-    for (const QByteArray& line : capture.split('\n'))
-        census.AddChunk((line + '\n').toStdString(), now += 100, [&](const TSentence& sentence) {
+    for (const QByteArray& line : capture.split('\n')) {
+        const std::string chunk = (line + '\n').toStdString();
+        census.AddChunk(chunk, texts.Take(chunk), now += 100, [&](const TSentence& sentence) {
             if (const auto fix = GgaFix(sentence)) stats.Add(*fix);
         });
+    }
 
     std::vector<std::pair<double, double>> points; // degrees
     for (const QByteArray& line : capture.split('\n')) {

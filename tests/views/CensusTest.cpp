@@ -1,5 +1,6 @@
 // The sentence census: what each chunk text holds and why sentences were not decoded, the line's state,
 // and the same judgement as the decoder's on every capture.
+#include "ChunkText.h"
 #include "GpsFunc.h"
 #include "NumberFormat.h"
 #include "SentenceCensus.h"
@@ -16,6 +17,14 @@ const QByteArray Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46
 const QByteArray Gsa = "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39\r\n";
 const QByteArray Rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
 const QByteArray Gsv = "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75\r\n";
+
+// One chunk with the texts the decoder takes from it when nothing is held from the chunk before or for the next.
+void AddChunk(TSentenceCensus& census, const QByteArray& chunk, std::int64_t nowMs) {
+    const std::string bytes = chunk.toStdString();
+    std::vector<std::string_view> texts;
+    ForEachChunkText(bytes, [&](std::string_view text) { texts.push_back(text); });
+    census.AddChunk(bytes, texts, nowMs);
+}
 
 // One entry per token, by name: the letters of the fates that befell its sentences with their counts
 // (D decoded, T talker not GP, F field count, X type not decoded, $ dollar taken), then B and the
@@ -103,7 +112,7 @@ void CensusTest::chunkTexts() {
     QFETCH(QString, tallies);
     TSentenceCensus census;
     census.SetPort(true, 0);
-    census.AddChunk(chunk.toStdString(), 500);
+    AddChunk(census, chunk, 500);
     const TCensusReport report = census.Report(1000);
     QCOMPARE(Tallies(report), tallies);
     QCOMPARE(report.BytesPerSecond, double(chunk.size()));
@@ -137,16 +146,16 @@ void CensusTest::lineState() {
     TSentenceCensus census;
     census.SetPort(open, 0);
     for (int time : chunkTimes)
-        census.AddChunk(chunk.toStdString(), time);
+        AddChunk(census, chunk, time);
     QCOMPARE(census.Report(reportAt).Line, state);
 }
 
 void CensusTest::windowForgetsOldChunks() {
     TSentenceCensus census;
     census.SetPort(true, 0);
-    census.AddChunk(Gga.toStdString(), 0);
+    AddChunk(census, Gga, 0);
     for (int second = 1; second <= 20; ++second)
-        census.AddChunk(std::string(1000, 'x'), second * 1000);
+        AddChunk(census, QByteArray(1000, 'x'), second * 1000);
     census.Expire(20000);
     const TCensusReport report = census.Report(20000);
     QCOMPARE(Tallies(report), QString());

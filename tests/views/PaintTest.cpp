@@ -47,9 +47,12 @@ int CountNonBackground(const QImage& image, QRect area) {
 
 // What the main window does with a chunk: decode its texts into the record, then hand it to the views.
 void Feed(TReceiverViews& views, TGpsData& data, const QByteArray& chunk, qint64 nowMs) {
+    TChunkTexts chunkTexts;
     const std::string bytes = chunk.toStdString();
-    ForEachChunkText(bytes, [&](std::string_view text) { ParseGpsData(text, data); });
-    views.ChunkReceived(bytes, nowMs);
+    const auto texts = chunkTexts.Take(bytes);
+    for (const std::string_view text : texts)
+        ParseGpsData(text, data);
+    views.ChunkReceived(bytes, texts, nowMs);
 }
 
 // A capture as a receiver sends it: one burst a second, each beginning with its GGA sentence.
@@ -279,12 +282,12 @@ void PaintTest::lineMessages() {
 void PaintTest::garbledTokens() {
     TReceiverViews views;
     TGpsData data{};
-    Feed(views, data, QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA"), 1000);
+    Feed(views, data, QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA,\r\n"), 1000);
     const QStringList lines = Texts(views.CensusLines());
     QVERIFY2(lines.contains(QStringLiteral("GPTXT??\t1\t0\t不解码的类型 1")), qPrintable(lines.join('\n')));
     // The '$' that ended the first token is stepped over, as the decoder does.
     QVERIFY(lines.contains(QStringLiteral("?line no…\t1\t0\t'$'被前句占去 1")));
-    QVERIFY(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")));
+    QVERIFY2(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")), qPrintable(lines.join(QLatin1Char(10))));
 }
 
 void PaintTest::repaintsMatchAFirstPaint_data() {
