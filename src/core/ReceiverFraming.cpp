@@ -60,7 +60,6 @@ void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFi
         if (!dollar) break;
         at = ReadSentence(dollar, end);
     }
-    if (SatellitesChanged) GatherSatellites();
     OnFix = nullptr;
 }
 

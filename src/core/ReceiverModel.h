@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,12 @@ class TModel {
 public:
     TModel();
     void Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix);
+    // Gathered from the groups when asked for, at most once per change.
+    std::span<const TSatellite> SatellitesInView();
 
     TFix Fix;
     TGstFigures Gst;
     TSentenceCounts Counts;
-    std::vector<TSatellite> Satellites;      // capacity MaxSatellites
     std::array<std::string, MaxTexts> Texts; // the first TextCount, oldest first
     std::size_t TextCount = 0;
     std::vector<std::string> Talkers; // capacity MaxTalkers
@@ -109,6 +111,7 @@ private:
     std::size_t UsedCount = 0;
     bool PreviousWasGsa = false;
     bool SatellitesChanged = false;
+    std::vector<TSatellite> Satellites; // capacity MaxSatellites
     bool DecodeGSV(std::string_view talker, TFieldReader& fields);
     bool DecodeGSA(std::string_view talker, TFieldReader& fields);
     TGsvRun& RunOf(std::string_view talker);
