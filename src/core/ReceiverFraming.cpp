@@ -189,13 +189,13 @@ bool TModel::Decode(std::string_view address, const char* body, std::size_t leng
 }
 
 void TModel::NoteTalker(std::string_view address) {
-    if (address.size() < 2 || IsProprietary(address)) return;
+    if (address.size() < 2 || (address[0] == LastTalker[0] && address[1] == LastTalker[1])) return;
+    if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
+    LastTalker[0] = address[0];
+    LastTalker[1] = address[1];
     const std::string_view talker = address.substr(0, 2);
-    for (const char c : talker)
-        if (c < 'A' || c > 'Z') return;
-    if (!Talkers.empty() && Talkers.back() == talker) return;
-    if (std::find(Talkers.begin(), Talkers.end(), talker) != Talkers.end()) return;
-    if (Talkers.size() < MaxTalkers) Talkers.emplace_back(talker);
+    if (std::find(Talkers.begin(), Talkers.end(), talker) == Talkers.end() && Talkers.size() < MaxTalkers)
+        Talkers.emplace_back(talker);
 }
 
 } // namespace receivermodel

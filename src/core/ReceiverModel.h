@@ -81,6 +81,7 @@ private:
     void CheckSentence(const char* body, const sentencescan::TBodyScan& scan);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void NoteTalker(std::string_view address);
+    char LastTalker[2]{}; // of the latest sentence NoteTalker took, so that a run of one talker costs a compare
     bool Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                 sentencefields::TFields& fields);
 

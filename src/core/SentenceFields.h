@@ -38,8 +38,8 @@ inline bool SplitFields(const char* body, std::size_t length, const std::uint64_
         const std::size_t base = 64 * static_cast<std::size_t>(word);
         std::uint64_t bits = commas[word];
         if (length < base + 64) bits &= length <= base ? 0 : (std::uint64_t{1} << (length - base)) - 1;
-        if (count + std::popcount(bits) >= MaxFields) return false;
         for (; bits; bits &= bits - 1) {
+            if (count == MaxFields - 1) return false;
             const std::size_t place = base + static_cast<std::size_t>(std::countr_zero(bits));
             fields.Begin[count] = static_cast<std::uint8_t>(begin);
             fields.End[count] = static_cast<std::uint8_t>(place);
