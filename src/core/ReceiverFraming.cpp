@@ -43,10 +43,11 @@ TModel::TModel() {
 
 void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix) {
     NowMs = nowMs;
-    OnFix = onFix;
     if (!bytes.empty() && !FirstByteMs) FirstByteMs = nowMs;
     StartClock(nowMs);
     DropSilentGroups();
+    if (bytes.empty()) return;
+    OnFix = onFix; // for this call only: the caller's function may not outlive it
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     if (PartialLength > 0) at = ResumePartial(at, end);

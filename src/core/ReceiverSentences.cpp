@@ -113,10 +113,8 @@ bool TModel::DecodeGGA(TFieldReader& fields) {
     Fix.HasAltitude = fixed && altitude;
     if (altitude) Fix.AltitudeMsl = *altitude;
     if (separation) Fix.GeoidSeparation = *separation;
-    if (fixed) {
-        SawFix();
-        NewEpoch(time);
-    }
+    if (fixed) SawFix();
+    if (Fix.HasPosition) NewEpoch(time);
     return true;
 }
 
@@ -144,10 +142,8 @@ bool TModel::DecodeGNS(TFieldReader& fields) {
     Fix.HasAltitude = quality > 0 && altitude;
     if (altitude) Fix.AltitudeMsl = *altitude;
     if (separation) Fix.GeoidSeparation = *separation;
-    if (quality > 0) {
-        SawFix();
-        NewEpoch(time);
-    }
+    if (quality > 0) SawFix();
+    if (Fix.HasPosition) NewEpoch(time);
     return true;
 }
 
@@ -159,7 +155,8 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
     if (fields.Broken) return false;
     SetTime(time);
     const bool valid = status == 'A' && ModeQuality(mode) > 0;
-    if (valid && latitude && longitude) {
+    const bool positioned = valid && latitude && longitude;
+    if (positioned) {
         Fix.Latitude = *latitude;
         Fix.Longitude = *longitude;
         Fix.HasPosition = true;
@@ -170,7 +167,7 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
         Fix.Quality = valid ? ModeQuality(mode) : 0;
         if (valid) SawFix();
     }
-    if (valid) NewEpoch(time);
+    if (positioned) NewEpoch(time);
     return true;
 }
 
