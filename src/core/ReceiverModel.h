@@ -91,14 +91,16 @@ private:
     bool QualitySent = false; // a GGA or GNS in this run: its quality decides what is a fix
     std::int64_t LastFixSecond = -1;
     std::optional<std::int64_t> ReportedFixTimeMs; // time of day of the last epoch reported to OnFix
-    bool DecodeGGA(TFieldReader& fields);
-    bool DecodeGNS(TFieldReader& fields);
-    bool DecodeRMC(TFieldReader& fields);
-    bool DecodeGLL(TFieldReader& fields);
-    bool DecodeVTG(TFieldReader& fields);
-    bool DecodeZDA(TFieldReader& fields);
-    bool DecodeGST(TFieldReader& fields);
-    bool DecodeTXT(TFieldReader& fields);
+    // Each decoder takes the sentence's talker and its fields, and tells whether their layout is one it reads.
+    bool DecodeGGA(std::string_view talker, TFieldReader& fields);
+    bool DecodeGNS(std::string_view talker, TFieldReader& fields);
+    bool DecodeRMC(std::string_view talker, TFieldReader& fields);
+    bool DecodeGLL(std::string_view talker, TFieldReader& fields);
+    bool DecodeVTG(std::string_view talker, TFieldReader& fields);
+    bool DecodeZDA(std::string_view talker, TFieldReader& fields);
+    bool DecodeGST(std::string_view talker, TFieldReader& fields);
+    bool DecodeTXT(std::string_view talker, TFieldReader& fields);
+    bool ReadQualitySentence(TFieldReader& fields, int quality, int separationField);
     bool ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode);
     void SetTime(const std::optional<sentencefields::TTimeOfDay>& time);
     void SawFix();
