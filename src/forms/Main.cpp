@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
     ConnectHandlers();
     Comm1.SetSettings(LayoutCommSettings(port));
+    if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
     CentreOnDesktop(*this);
 
@@ -207,7 +208,7 @@ void TfrmMain::N7Click(QObject* Sender) {
 }
 
 void TfrmMain::GPS1Click(QObject*) {
-    const auto dialog = std::make_unique<TfrmGPS>(Comm1, this);
+    const auto dialog = std::make_unique<TfrmGPS>(Comm1, UsedPorts, this);
     frmGPS = dialog.get();
     const auto forget = qScopeGuard([] { frmGPS = nullptr; });
     dialog->exec();

@@ -5,6 +5,7 @@
 #include "GpsFunc.h"
 #include "Receiver.h"
 #include "ReceiverViews.h"
+#include "SerialChoices.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,6 +76,8 @@ private:
     void SetLabelText(QLabel* label, const QString& text);
 
     std::unique_ptr<Ui::TfrmMain> ui;
+    // The ports offered again in the settings dialog.
+    TUsedPorts UsedPorts;
     TReceiverViews Views;
     QTimer ViewsTick;
     QStringDecoder ByteDecoder;
