@@ -69,6 +69,8 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     ui->centralwidget->setBackgroundRole(QPalette::Button);
     ui->centralwidget->setAutoFillBackground(true);
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
+    // Before the receive handler, whose error box would let later chunks overtake the one it is handling.
+    ConnectRecording();
     ConnectHandlers();
     Comm1.SetSettings(LayoutCommSettings(port));
     if (port.CommName) UsedPorts.Keep(*port.CommName);
@@ -123,6 +125,7 @@ void TfrmMain::FormCreate(QObject*) {
 
 void TfrmMain::FormClose(QObject*) {
     Comm1.Close();
+    Recorder.Stop();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "GpsFunc.h"
 #include "Receiver.h"
 #include "ReceiverViews.h"
+#include "Recorder.h"
 #include "SerialChoices.h"
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,10 @@ public:
     // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
     TReceiver Receiver;
 
+    // Appends every received byte to file until recording is switched off or the window closes; raises
+    // ERecordError when the file cannot be opened.
+    void StartRecording(const QString& file);
+
 signals:
     // After each chunk has been handled, and after a new run has begun.
     void ReceiverChanged();
@@ -58,11 +63,13 @@ private:
     void N4Click(QObject* Sender);
     void N6Click(QObject* Sender);
     void N7Click(QObject* Sender);
+    void N8Click(QObject* Sender);
     void GPS1Click(QObject* Sender);
     void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
     void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
 
     void ConnectHandlers();
+    void ConnectRecording();
     void ApplyLayoutCommSettings(const TPortChoice& port);
     void ShowChunkInPane(std::string_view bytes);
     void ShowReceiverViews(std::string_view bytes);
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     // The ports offered again in the settings dialog.
     TUsedPorts UsedPorts;
+    TRecorder Recorder;
     TReceiverViews Views;
     QTimer ViewsTick;
     QStringDecoder ByteDecoder;
