@@ -20,9 +20,12 @@ void SelectAdding(QComboBox& list, const QString& text) {
     list.setCurrentIndex(list.findText(text));
 }
 
-// The stock OK image: a green check mark in an 18 x 18 picture, drawn crisp as a 16-colour bitmap is.
+// The buttons' pictures are 18 x 18 pixels.
+const QSize GlyphSize(18, 18);
+
+// The stock OK image: a green check mark, drawn crisp as a 16-colour bitmap is.
 QPixmap CheckMarkPixmap(qreal scale) {
-    QPixmap pixmap(QSize(18, 18) * scale);
+    QPixmap pixmap(GlyphSize * scale);
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -61,6 +64,8 @@ TfrmGPS::TfrmGPS(TComm& Comm1, TUsedPorts& usedPorts, QWidget* parent)
     setFixedSize(size());
     ui->BitBtn1->setIcon(GreenCheckMark());
     ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->BitBtn1->setIconSize(GlyphSize);
+    ui->BitBtn2->setIconSize(GlyphSize);
     // A name typed is taken as typed, never completed into a longer one listed.
     ui->ComboBox1->setCompleter(nullptr);
     // The text gets the whole edit field: with the line edit's inner margins a name as common as ttyUSB0
