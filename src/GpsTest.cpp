@@ -1,4 +1,5 @@
 // Start-up: the application title, the main window, the error test dialog, then the message loop.
+#include "ErrorBox.h"
 #include "Main.h"
 #include "test.h"
 #include <algorithm>
@@ -36,6 +37,7 @@ QString SupportedBaudRateList() {
 
 struct TStartOptions {
     TPortChoice Port;
+    QString RecordFile;
     QString ScreenshotFile;
     int ScreenshotDelayMs = 5000;
     bool ExitWhenPainted = false;
@@ -52,6 +54,9 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
         QStringLiteral("DEVICE"));
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line speed (9600 when not given)."),
                                   QStringLiteral("RATE"));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Append every byte received to FILE, as the menu's 记录数据… does."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save a PNG of the main window after a delay, then quit."),
                                         QStringLiteral("FILE"));
@@ -62,7 +67,7 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
                                        QStringLiteral("Print 'painted' when the main window has first been painted, "
                                                       "then quit (for measuring start-up)."));
     exitWhenPainted.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({port, baud, screenshot, delay, exitWhenPainted});
+    parser.addOptions({port, baud, record, screenshot, delay, exitWhenPainted});
     parser.process(app);
 
     TStartOptions options;
@@ -75,6 +80,7 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
             return std::nullopt;
         }
     }
+    options.RecordFile = parser.value(record);
     options.ScreenshotFile = parser.value(screenshot);
     bool delayOk = false;
     options.ScreenshotDelayMs = parser.value(delay).toInt(&delayOk);
@@ -140,6 +146,7 @@ int main(int argc, char* argv[]) {
         });
 
     TfrmMain window(options->Port);
+    if (!options->RecordFile.isEmpty()) Guard([&] { window.StartRecording(options->RecordFile); });
     if (quitEarly) return exitCode;
     const auto test = std::make_unique<TfrmTest>();
     frmTest = test.get();

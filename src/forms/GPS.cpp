@@ -4,7 +4,11 @@
 #include "FormPlacement.h"
 #include "SerialChoices.h"
 #include "ui_GPS.h"
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 TfrmGPS* frmGPS = nullptr;
 
@@ -16,20 +20,64 @@ void SelectAdding(QComboBox& list, const QString& text) {
     list.setCurrentIndex(list.findText(text));
 }
 
+// The buttons' pictures are 18 x 18 pixels.
+const QSize GlyphSize(18, 18);
+
+// The stock OK image: a green check mark, drawn crisp as a 16-colour bitmap is.
+QPixmap CheckMarkPixmap(qreal scale) {
+    QPixmap pixmap(GlyphSize * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPolyline(QPolygon{{3, 9}, {7, 13}, {15, 4}});
+    return pixmap;
+}
+
+QIcon GreenCheckMark() {
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0})
+        icon.addPixmap(CheckMarkPixmap(scale));
+    return icon;
+}
+
+// A line edit keeps this much beside its text inside its frame.
+constexpr int LineEditInnerMargin = 2;
+
+// The width an editable list gives its text: its whole edit field (see TfrmGPS's constructor).
+int TextWidthOf(const QComboBox& list) {
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.editable = true;
+    option.frame = list.hasFrame();
+    return list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list).width();
+}
+
 } // namespace
 
-TfrmGPS::TfrmGPS(TComm& Comm1, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmGPS>()), Comm1(Comm1) {
+TfrmGPS::TfrmGPS(TComm& Comm1, TUsedPorts& usedPorts, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmGPS>()), Comm1(Comm1), UsedPorts(usedPorts) {
     ui->setupUi(this);
     setFont(FormFont());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ui->BitBtn1->setIcon(GreenCheckMark());
     ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    for (const QString& port : PresentPorts())
-        if (ui->ComboBox1->findText(port) < 0) ui->ComboBox1->addItem(port);
+    ui->BitBtn1->setIconSize(GlyphSize);
+    ui->BitBtn2->setIconSize(GlyphSize);
+    // A name typed is taken as typed, never completed into a longer one listed.
+    ui->ComboBox1->setCompleter(nullptr);
+    // The text gets the whole edit field: with the line edit's inner margins a name as common as ttyUSB0
+    // would miss the layout's 65-pixel box by four pixels; the box's frame still sets it off.
+    ui->ComboBox1->lineEdit()->setTextMargins(-LineEditInnerMargin, 0, -LineEditInnerMargin, 0);
+    ListPorts();
     ShowChoices(ChoicesOf(Comm1.Settings()));
+    ShowPortInBox();
     ui->BitBtn1->setFocus();
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmGPS::ShowPortInBox);
+    connect(ui->ComboBox1, &QComboBox::activated, this, &TfrmGPS::ShowPortInBox);
+    connect(ui->ComboBox1, &QComboBox::editTextChanged, this, [this] { ui->ComboBox1->setToolTip(ChosenPort()); });
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmGPS::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TfrmGPS::BitBtn2Click);
 }
@@ -40,6 +88,7 @@ TfrmGPS::~TfrmGPS() = default;
 void TfrmGPS::BitBtn1Click() {
     Guard([this] {
         Apply(WithChoices(Comm1.Settings(), Chosen()));
+        if (Comm1.IsOpen()) UsedPorts.Keep(Comm1.CommName());
         close();
     });
 }
@@ -48,8 +97,21 @@ void TfrmGPS::BitBtn2Click() {
     close();
 }
 
+// After the serial devices, the ports used before in this run and the port set now, each with its full name.
+void TfrmGPS::ListPorts() {
+    QComboBox& ports = *ui->ComboBox1;
+    for (const QString& port : PresentPorts() + UsedPorts.Names() + QStringList{ListedPortName(Comm1.CommName())})
+        if (ports.findText(port) < 0) ports.addItem(port);
+    for (int index = 0; index < ports.count(); ++index)
+        ports.setItemData(index, ports.itemText(index), Qt::ToolTipRole);
+    // The box is narrow; the drop-down list shows each name whole.
+    QAbstractItemView& list = *ports.view();
+    list.setMinimumWidth(list.sizeHintForColumn(0) + 2 * list.frameWidth() +
+                         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list));
+}
+
 void TfrmGPS::ShowChoices(const TSerialChoices& choices) {
-    SelectAdding(*ui->ComboBox1, choices.CommName);
+    SelectAdding(*ui->ComboBox1, ListedPortName(choices.CommName));
     SelectAdding(*ui->ComboBox2, choices.BaudRate);
     SelectAdding(*ui->ComboBox3, choices.DataBits);
     SelectAdding(*ui->ComboBox4, choices.Parity);
@@ -57,9 +119,36 @@ void TfrmGPS::ShowChoices(const TSerialChoices& choices) {
     SelectAdding(*ui->ComboBox6, choices.FlowControl);
 }
 
+void TfrmGPS::ShowPortInBox() {
+    QComboBox& ports = *ui->ComboBox1;
+    if (ports.currentIndex() < 0) return;
+    ports.lineEdit()->setText(PortInBox(ports.itemText(ports.currentIndex())));
+    ports.lineEdit()->setCursorPosition(0);
+    ports.setToolTip(ChosenPort());
+}
+
+QString TfrmGPS::PortInBox(const QString& listed) const {
+    const QString shortName = ShortPortName(listed);
+    return ui->ComboBox1->fontMetrics().horizontalAdvance(shortName) <= TextWidthOf(*ui->ComboBox1) ? shortName
+                                                                                                    : listed;
+}
+
+// The listed port the box shows, or the name typed.
+QString TfrmGPS::ChosenPort() const {
+    const QComboBox& ports = *ui->ComboBox1;
+    const QString typed = ports.currentText().trimmed();
+    const int index = ports.currentIndex();
+    if (index >= 0 && typed == PortInBox(ports.itemText(index))) return ports.itemText(index);
+    return typed;
+}
+
 TSerialChoices TfrmGPS::Chosen() const {
-    return {ui->ComboBox1->currentText(), ui->ComboBox2->currentText(), ui->ComboBox3->currentText(),
-            ui->ComboBox4->currentText(), ui->ComboBox5->currentText(), ui->ComboBox6->currentText()};
+    return {ChosenPort(),
+            ui->ComboBox2->currentText(),
+            ui->ComboBox3->currentText(),
+            ui->ComboBox4->currentText(),
+            ui->ComboBox5->currentText(),
+            ui->ComboBox6->currentText()};
 }
 
 // The component applies a new parity to an open line only when it opens it, and another port name means
@@ -68,7 +157,7 @@ TSerialChoices TfrmGPS::Chosen() const {
 // start does; the same device refusing the new parity gets its old settings back.
 void TfrmGPS::Apply(const TCommSettings& chosen) {
     const TCommSettings running = Comm1.Settings();
-    const bool newDevice = chosen.CommName != running.CommName;
+    const bool newDevice = TComm::DevicePath(chosen.CommName) != TComm::DevicePath(running.CommName);
     const bool wasOpen = Comm1.IsOpen();
     if (!newDevice && (!wasOpen || chosen.Parity == running.Parity)) {
         Comm1.SetSettings(chosen);

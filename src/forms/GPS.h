@@ -7,6 +7,7 @@
 class TComm;
 struct TCommSettings;
 struct TSerialChoices;
+class TUsedPorts;
 
 namespace Ui {
 class TfrmGPS;
@@ -15,8 +16,9 @@ class TfrmGPS;
 class TfrmGPS : public QDialog {
     Q_OBJECT
 public:
-    // Shows and changes the settings of Comm1, the main window's serial component.
-    explicit TfrmGPS(TComm& Comm1, QWidget* parent = nullptr);
+    // Shows and changes the settings of Comm1, the main window's serial component; offers the ports used
+    // before and keeps in usedPorts each port that opens.
+    TfrmGPS(TComm& Comm1, TUsedPorts& usedPorts, QWidget* parent = nullptr);
     ~TfrmGPS() override;
 
 protected:
@@ -26,12 +28,18 @@ private:
     void BitBtn1Click();
     void BitBtn2Click();
 
+    void ListPorts();
     void ShowChoices(const TSerialChoices& choices);
+    // The port box shows a device short where that fits it; the list and the tooltip hold the full name.
+    void ShowPortInBox();
+    QString PortInBox(const QString& listed) const;
+    QString ChosenPort() const;
     TSerialChoices Chosen() const;
     void Apply(const TCommSettings& chosen);
 
     std::unique_ptr<Ui::TfrmGPS> ui;
     TComm& Comm1;
+    TUsedPorts& UsedPorts;
     bool placed = false;
 };
 

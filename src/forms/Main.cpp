@@ -69,8 +69,11 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     ui->centralwidget->setBackgroundRole(QPalette::Button);
     ui->centralwidget->setAutoFillBackground(true);
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
+    // Before the receive handler, whose error box would let later chunks overtake the one it is handling.
+    ConnectRecording();
     ConnectHandlers();
     Comm1.SetSettings(LayoutCommSettings(port));
+    if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
     CentreOnDesktop(*this);
 
@@ -122,6 +125,7 @@ void TfrmMain::FormCreate(QObject*) {
 
 void TfrmMain::FormClose(QObject*) {
     Comm1.Close();
+    Recorder.Stop();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -209,7 +213,7 @@ void TfrmMain::N7Click(QObject* Sender) {
 }
 
 void TfrmMain::GPS1Click(QObject*) {
-    const auto dialog = std::make_unique<TfrmGPS>(Comm1, this);
+    const auto dialog = std::make_unique<TfrmGPS>(Comm1, UsedPorts, this);
     frmGPS = dialog.get();
     const auto forget = qScopeGuard([] { frmGPS = nullptr; });
     dialog->exec();

@@ -6,6 +6,8 @@
 #include "GpsFunc.h"
 #include "Receiver.h"
 #include "ReceiverViews.h"
+#include "Recorder.h"
+#include "SerialChoices.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +43,10 @@ public:
     // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
     TReceiver Receiver;
 
+    // Appends every received byte to file until recording is switched off or the window closes; raises
+    // ERecordError when the file cannot be opened.
+    void StartRecording(const QString& file);
+
 signals:
     // After each chunk has been handled, and after a new run has begun.
     void ReceiverChanged();
@@ -58,11 +64,13 @@ private:
     void N4Click(QObject* Sender);
     void N6Click(QObject* Sender);
     void N7Click(QObject* Sender);
+    void N8Click(QObject* Sender);
     void GPS1Click(QObject* Sender);
     void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
     void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
 
     void ConnectHandlers();
+    void ConnectRecording();
     void ApplyLayoutCommSettings(const TPortChoice& port);
     void ShowChunkInPane(std::string_view bytes);
     void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts);
@@ -78,6 +86,9 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     // A sentence cut where a chunk ends is put back together with the rest from the next chunk.
     TChunkTexts ChunkTexts;
+    // The ports offered again in the settings dialog.
+    TUsedPorts UsedPorts;
+    TRecorder Recorder;
     TReceiverViews Views;
     QTimer ViewsTick;
     QStringDecoder ByteDecoder;

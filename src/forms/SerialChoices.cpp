@@ -1,5 +1,6 @@
 #include "SerialChoices.h"
 #include <algorithm>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <utility>
 
@@ -76,4 +77,32 @@ QStringList PresentPorts() {
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
         paths << port.systemLocation();
     return paths;
+}
+
+namespace {
+
+// A source names its scheme before a colon; a device name has none before its first '/'.
+bool IsSourceName(const QString& commName) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(commName).hasMatch();
+}
+
+} // namespace
+
+void TUsedPorts::Keep(const QString& commName) {
+    const QString listed = ListedPortName(commName);
+    if (!names_.contains(listed)) names_ << listed;
+}
+
+QString ListedPortName(const QString& commName) {
+    if (IsSourceName(commName)) return commName;
+    const QString underDev = QStringLiteral("/dev/") + commName;
+    return TComm::DevicePath(commName) == underDev ? underDev : commName;
+}
+
+QString ShortPortName(const QString& commName) {
+    const QString devPrefix = QStringLiteral("/dev/");
+    if (!commName.startsWith(devPrefix)) return commName;
+    const QString shortName = commName.mid(devPrefix.size());
+    return !shortName.isEmpty() && ListedPortName(shortName) == commName ? shortName : commName;
 }

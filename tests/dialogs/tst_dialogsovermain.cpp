@@ -4,7 +4,9 @@
 #include "Main.h"
 #include "PseudoTerminal.h"
 #include "Sentences.h"
+#include "SerialSettingsControls.h"
 #include "test.h"
+#include <functional>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,23 @@ class TestDialogsOverMain : public QObject {
 
     static QString labelText(const QWidget& window, const char* name) {
         return window.findChild<QLabel*>(name)->text();
+    }
+
+    // Opens the settings dialog from the menu, runs the user's part in it and closes it if still open.
+    static void inSettingsDialog(TfrmMain& frm, const std::function<void(TfrmGPS&)>& userPart) {
+        QTimer::singleShot(0, &frm, [&] {
+            if (!frmGPS) return;
+            userPart(*frmGPS);
+            if (frmGPS && frmGPS->isVisible()) frmGPS->reject();
+        });
+        frm.findChild<QAction*>("GPS1")->trigger();
+    }
+
+    static QStringList portItems(const TfrmGPS& dialog) {
+        QStringList items;
+        for (int index = 0; index < list(dialog, 1)->count(); ++index)
+            items << list(dialog, 1)->itemText(index);
+        return items;
     }
 
 private slots:
@@ -50,6 +69,68 @@ private slots:
         receiver.write(Gga("092751.000", "3015.5", 'N', "11322.6", 'W', "12.5"));
         QTRY_COMPARE(labelText(frm, "lblWD"), QStringLiteral("N30.2583333333333"));
         QCOMPARE(labelText(frm, "lblHB"), QStringLiteral("12"));
+    }
+
+    // Choosing a port that does not exist closes the working one; the working port stays in the list, and
+    // choosing it again brings the receiver back.
+    void workingPortOutlivesAFailedChoice_data() {
+        QTest::addColumn<bool>("givenOnCommandLine");
+        QTest::newRow("given on the command line") << true;
+        QTest::newRow("chosen in the dialog") << false;
+    }
+    void workingPortOutlivesAFailedChoice() {
+        QFETCH(bool, givenOnCommandLine);
+        PseudoTerminal receiver;
+        const QString absentAtStart = QStringLiteral("/dev/gpstest-absent-at-start");
+        const QString absent = QStringLiteral("/dev/gpstest-absent-receiver");
+        ErrorBoxWatch boxes;
+        TfrmMain frm{TPortChoice{givenOnCommandLine ? receiver.devicePath() : absentAtStart, {}}};
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        if (!givenOnCommandLine)
+            inSettingsDialog(frm, [&](TfrmGPS& dialog) {
+                typePort(dialog, receiver.devicePath());
+                QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+            });
+        QVERIFY(frm.Comm1.IsOpen());
+
+        QStringList failedChoice;
+        inSettingsDialog(frm, [&](TfrmGPS& dialog) {
+            typePort(dialog, absent);
+            QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+            failedChoice = boxes.texts;
+            QTest::mouseClick(button(dialog, 2), Qt::LeftButton);
+        });
+        QCOMPARE(failedChoice.last(), QStringLiteral("Error opening serial port."));
+        QVERIFY(!frm.Comm1.IsOpen());
+
+        QStringList offered;
+        inSettingsDialog(frm, [&](TfrmGPS& dialog) {
+            offered = portItems(dialog);
+            list(dialog, 1)->setCurrentIndex(list(dialog, 1)->findText(receiver.devicePath()));
+            QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+        });
+        QVERIFY2(offered.contains(receiver.devicePath()), qPrintable(offered.join(u' ')));
+        QCOMPARE(offered.last(), absent);
+        QVERIFY(frm.Comm1.IsOpen());
+        QCOMPARE(frm.Comm1.CommName(), receiver.devicePath());
+        receiver.write(ExampleGga());
+        QTRY_COMPARE(labelText(frm, "lblJD"), QStringLiteral("E113.376666666667"));
+    }
+
+    // A port named on the command line stays offered though it never opened: the receiver may come later.
+    void portFromTheCommandLineStaysOffered() {
+        const QString late = QStringLiteral("/dev/gpstest-receiver-plugged-in-later");
+        ErrorBoxWatch boxes;
+        TfrmMain frm{TPortChoice{late, {}}};
+        QCOMPARE(boxes.texts, QStringList{"Error opening serial port."});
+        QStringList offered;
+        inSettingsDialog(frm, [&](TfrmGPS& dialog) {
+            typePort(dialog, QStringLiteral("COM4"));
+            QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+        });
+        inSettingsDialog(frm, [&](TfrmGPS& dialog) { offered = portItems(dialog); });
+        QVERIFY2(offered.contains(late), qPrintable(offered.join(u' ')));
     }
 
     void dataDecodedBehindTheErrorTestDialog() {

@@ -6,6 +6,7 @@
 #include "SerialSettingsControls.h"
 #include <functional>
 #include <memory>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -13,6 +14,11 @@ namespace {
 struct Picks {
     QString port = {}, rate = {}, dataBits = {}, parity = {}, stopBits = {}, flow = {};
 };
+
+// A pseudo-terminal as the port box shows it, without /dev/.
+QString PtsName(const PseudoTerminal& terminal) {
+    return terminal.devicePath().mid(QStringLiteral("/dev/").size());
+}
 
 } // namespace
 
@@ -24,6 +30,7 @@ class TestSerialSettingsDialog : public QObject {
 
     std::unique_ptr<PseudoTerminal> line;
     std::unique_ptr<TComm> comm;
+    TUsedPorts usedPorts;
     QByteArray received;
 
     // Chooses as the user does; an empty pick leaves that list alone.
@@ -36,7 +43,7 @@ class TestSerialSettingsDialog : public QObject {
     // Opens a fresh dialog modally, as the menu command does, runs the user's part in it and reports
     // whether the dialog was still open afterwards (it is then closed so that the test goes on).
     bool runDialog(const std::function<void(TfrmGPS&)>& userPart) {
-        TfrmGPS dialog(*comm);
+        TfrmGPS dialog(*comm, usedPorts);
         bool stillOpen = false;
         QTimer::singleShot(0, &dialog, [&] {
             userPart(dialog);
@@ -62,6 +69,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         line = std::make_unique<PseudoTerminal>();
         comm = std::make_unique<TComm>();
+        usedPorts = {};
         received.clear();
         connect(comm.get(), &TComm::OnReceiveData, this, [this](QObject*, const void* buffer, quint16 length) {
             received.append(static_cast<const char*>(buffer), length);
@@ -104,8 +112,8 @@ private slots:
         settings.RtsControl = flow == 2 ? TRtsControl::RtsHandshake : TRtsControl::RtsEnable;
         comm->SetSettings(settings);
 
-        TfrmGPS dialog(*comm);
-        QCOMPARE(shown(dialog), QStringList{line->devicePath()} + texts);
+        TfrmGPS dialog(*comm, usedPorts);
+        QCOMPARE(shown(dialog), QStringList{PtsName(*line)} + texts);
     }
 
     void okSwitchesTheOpenPortsRate() {
@@ -219,7 +227,12 @@ private slots:
         QVERIFY(comm->IsOpen());
         QCOMPARE(line->baudRate(), speed_t(B9600));
         QCOMPARE(line->lineSettings().c_cflag, lineBefore.c_cflag);
-        const QString picked[] = {picks.port, picks.rate, picks.dataBits, picks.parity, picks.stopBits, picks.flow};
+        const QString picked[] = {picks.port.isEmpty() ? QString() : PtsName(other),
+                                  picks.rate,
+                                  picks.dataBits,
+                                  picks.parity,
+                                  picks.stopBits,
+                                  picks.flow};
         for (int n = 0; n < 6; ++n)
             if (!picked[n].isEmpty()) QCOMPARE(shownAfterRefusal.at(n), picked[n]);
         expectDelivered(*line, "$GPGSV,still the old line\r\n");
@@ -302,6 +315,52 @@ private slots:
         QCOMPARE(boxes.texts, QStringList{message});
         QVERIFY(!comm->IsOpen());
         QCOMPARE(comm->CommName(), name);
+    }
+
+    // Any name can be typed: it reaches the component as typed, and the box's tooltip shows it whole.
+    void typedNameReachesTheComponent_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"tcp://127.0.0.1:2000", "udp://:10110", "udp://[::1]:10110", "gpsd://localhost",
+                                 "gpsd://127.0.0.1:2947", "file:/tmp/gpstest-absent-capture.nmea", "ttyACM9", "COM7"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void typedNameReachesTheComponent() {
+        QFETCH(QString, name);
+        comm->SetCommName(QStringLiteral("/dev/gpstest-absent-receiver"));
+        ErrorBoxWatch boxes;
+        QString inBox, toolTip;
+        runDialog([&](TfrmGPS& dialog) {
+            typePort(dialog, name);
+            inBox = list(dialog, 1)->currentText();
+            toolTip = list(dialog, 1)->toolTip();
+            QTest::keyClick(list(dialog, 1)->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(inBox, name);
+        QCOMPARE(toolTip, name);
+        QCOMPARE(comm->CommName(), name);
+    }
+
+    // A port that opens is offered again by every later dialog, by its full name after the serial devices.
+    void portThatOpenedIsListedAgain() {
+        openOn(*line);
+        PseudoTerminal usbReceiver;
+        ErrorBoxWatch boxes;
+        runDialog([&](TfrmGPS& dialog) {
+            typePort(dialog, PtsName(usbReceiver));
+            QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+        });
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(comm->CommName(), PtsName(usbReceiver));
+        QVERIFY(comm->IsOpen());
+        QCOMPARE(usedPorts.Names(), QStringList{usbReceiver.devicePath()});
+
+        // Another port now, and the one that opened still listed.
+        comm->Close();
+        comm->SetCommName(QStringLiteral("COM2"));
+        TfrmGPS dialog(*comm, usedPorts);
+        QComboBox* ports = list(dialog, 1);
+        QCOMPARE(ports->itemText(ports->count() - 1), usbReceiver.devicePath());
+        QCOMPARE(ports->currentText(), QStringLiteral("COM2"));
     }
 
     void choicesMapOntoTheSettings_data() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
 
@@ -25,16 +26,18 @@ class TestSerialSettingsForm : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TComm> comm;
+    TUsedPorts usedPorts;
 
 private slots:
     void init() {
         QLocale::setDefault(QLocale::c());
         comm = std::make_unique<TComm>();
+        usedPorts = {};
     }
     void cleanup() { comm.reset(); }
 
     void formAsLaidOut() {
-        TfrmGPS dialog(*comm);
+        TfrmGPS dialog(*comm, usedPorts);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("GPS配置"));
         QCOMPARE(dialog.font().family(), QStringLiteral("宋体"));
         QCOMPARE(dialog.font().pixelSize(), 12);
@@ -68,7 +71,7 @@ private slots:
                 actual << list(dialog, n)->itemText(i);
             actual.removeDuplicates();
             QCOMPARE(actual, items);
-            QVERIFY(!list(dialog, n)->isEditable());
+            QCOMPARE(list(dialog, n)->isEditable(), n == 1);
         }
         QCOMPARE(shown(dialog), (QStringList{"COM1", "9600", "8", "None", "1", "None"}));
 
@@ -85,7 +88,8 @@ private slots:
                              list(dialog, 5), list(dialog, 6), button(dialog, 1)}) {
             do
                 next = next->nextInFocusChain();
-            while (next->focusPolicy() == Qt::NoFocus);
+            // The port box's line edit takes the focus inside it.
+            while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() == list(dialog, 1));
             QCOMPARE(next, expected);
         }
 
@@ -99,38 +103,72 @@ private slots:
 
         const QImage ok = button(dialog, 1)->grab().toImage();
         const QImage cancel = button(dialog, 2)->grab().toImage();
-        const auto green = [](QColor c) { return c.hsvSaturation() > 30 && c.hsvHue() >= 60 && c.hsvHue() <= 140; };
+        const auto green = [](QColor c) { return c.hsvSaturation() > 100 && c.hsvHue() >= 90 && c.hsvHue() <= 150; };
+        const auto olive = [](QColor c) { return c.hsvSaturation() > 60 && c.hsvHue() >= 40 && c.hsvHue() < 90; };
         const auto red = [](QColor c) {
             return c.hsvSaturation() > 60 && (c.hsvHue() >= 330 || (c.hsvHue() >= 0 && c.hsvHue() <= 15));
         };
-        QVERIFY(CountPixels(ok, green) > 10);
+        QVERIFY(CountPixels(ok, green) > 20);
         QCOMPARE(CountPixels(ok, red), 0);
+        QCOMPARE(CountPixels(ok, olive), 0);
         QVERIFY(CountPixels(cancel, red) > 10);
         QCOMPARE(CountPixels(cancel, green), 0);
     }
 
-    // The port list is as narrow as the others, but a device path such as a USB adapter's by-id link must be
-    // readable when choosing: the drop-down list is as wide as its longest entry.
-    void longDevicePathsShowWholeWhenChoosing_data() {
+    // The port box is as narrow as the others: a device shows there without /dev/ where that fits, and whole
+    // in its tooltip and in the drop-down list, which is as wide as its longest entry.
+    void devicesShowShortInTheBoxAndWholeInTheList_data() {
         QTest::addColumn<QString>("port");
-        QTest::newRow("USB serial adapter") << QStringLiteral("/dev/ttyUSB0");
-        QTest::newRow("by-id link") << QStringLiteral(
-            "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0");
+        QTest::addColumn<QString>("inBox");
+        QTest::newRow("USB serial adapter") << "/dev/ttyUSB0"
+                                            << "ttyUSB0";
+        QTest::newRow("named under /dev/") << "ttyACM0"
+                                           << "ttyACM0";
+        QTest::newRow("pseudo-terminal") << "/dev/pts/3"
+                                         << "pts/3";
+        QTest::newRow("by-id link, too long either way")
+            << "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"
+            << "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0";
+        QTest::newRow("numbered port") << "COM3"
+                                       << "COM3";
+        QTest::newRow("not the same device without /dev/") << "/dev/COM1"
+                                                           << "/dev/COM1";
     }
-    void longDevicePathsShowWholeWhenChoosing() {
+    void devicesShowShortInTheBoxAndWholeInTheList() {
         QFETCH(QString, port);
+        QFETCH(QString, inBox);
+        const QString full = port.startsWith(u'/') || port.startsWith(QLatin1String("COM")) ? port : "/dev/" + port;
         comm->SetCommName(port);
-        TfrmGPS dialog(*comm);
+        TfrmGPS dialog(*comm, usedPorts);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QComboBox* ports = list(dialog, 1);
-        QCOMPARE(ports->currentText(), port);
+        QCOMPARE(ports->currentText(), inBox);
+        QCOMPARE(ports->itemText(ports->currentIndex()), full);
+        QCOMPARE(ports->toolTip(), full);
+        QCOMPARE(ports->itemData(ports->currentIndex(), Qt::ToolTipRole).toString(), full);
+        if (inBox != full) QVERIFY(ports->lineEdit()->width() >= ports->fontMetrics().horizontalAdvance(inBox));
         ports->showPopup();
         QAbstractItemView* choices = ports->view();
         QTRY_VERIFY(choices->isVisible());
-        QVERIFY(choices->viewport()->width() >= choices->fontMetrics().horizontalAdvance(port));
+        QVERIFY(choices->viewport()->width() >= choices->fontMetrics().horizontalAdvance(full));
         ports->hidePopup();
         QCOMPARE(ports->geometry(), QRect(64, 20, 65, 20));
+    }
+
+    // After COM1 to COM4 and the serial devices: the ports used before in this run, then the port set now.
+    void listsThePortsUsedBefore() {
+        for (const char* used : {"ttyUSB7", "tcp://127.0.0.1:2000", "COM2", "/dev/ttyUSB7", "gpsd://localhost"})
+            usedPorts.Keep(QString::fromLatin1(used));
+        comm->SetCommName(QStringLiteral("udp://:10110"));
+        TfrmGPS dialog(*comm, usedPorts);
+        QComboBox* ports = list(dialog, 1);
+        QStringList items;
+        for (int i = 0; i < ports->count(); ++i)
+            items << ports->itemText(i);
+        QCOMPARE(items, QStringList({"COM1", "COM2", "COM3", "COM4"}) + PresentPorts() +
+                            QStringList({"/dev/ttyUSB7", "tcp://127.0.0.1:2000", "gpsd://localhost", "udp://:10110"}));
+        QCOMPARE(ports->currentText(), QStringLiteral("udp://:10110"));
     }
 };
 
