@@ -67,6 +67,7 @@ private:
     void ShowReceiverViews(std::string_view bytes);
     void ShowPosition();
     void PortChanged();
+    void WatchSource();
     void ReadDecimalSeparator();
     // Bytes as the labels and the pane show them: 8-bit text, none dropped or reordered.
     QString DecodeBytes(std::string_view bytes);
