@@ -39,15 +39,6 @@ private slots:
 
 namespace {
 
-QString openError(TComm& comm) {
-    try {
-        comm.Open();
-    } catch (const ECommsError& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
-
 std::chrono::microseconds cpuTimeUsed() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

@@ -1,9 +1,7 @@
 // Sources beyond the serial line, over real sockets on 127.0.0.1 and real capture files: what they
 // deliver, how they are named, and why opening one fails.
 #include "Captures.h"
-#include "ChunkRecorder.h"
-#include "Comm.h"
-#include "PseudoTerminal.h"
+#include "OpenOnLine.h"
 
 #include <QNetworkDatagram>
 #include <QProcess>
@@ -33,15 +31,6 @@ private slots:
 };
 
 namespace {
-
-QString openError(TComm& comm) {
-    try {
-        comm.Open();
-    } catch (const ECommsError& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 // A loopback port nobody listens on now.
 quint16 freePort() {
