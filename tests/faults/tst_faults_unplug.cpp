@@ -1,7 +1,9 @@
 // The receiver goes away and comes back under the same name: the window says so at once, lets go of
 // everything it held, and resumes by itself within 2 s of the receiver's return.
+// A port that cannot be opened at all says why.
 #include "Main.h"
 #include "ProcessGauges.h"
+#include "PseudoTerminal.h"
 #include "Sentences.h"
 #include "SourceNote.h"
 
@@ -22,6 +24,8 @@ private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("GPS Test program")); }
     void receiverOnALinkKilledAndStartedAgain();
     void tcpServerClosedAndOpenedAgain();
+    void failedOpeningIsExplained_data();
+    void failedOpeningIsExplained();
 };
 
 namespace {
@@ -142,6 +146,39 @@ void UnplugTest::tcpServerClosedAndOpenedAgain() {
     QVERIFY(server.listen(port));
     QTest::qWait(1500);
     QCOMPARE(back.size(), 1);
+}
+
+// The error box keeps its one message; the census line under it says why.
+void UnplugTest::failedOpeningIsExplained_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("absent") << "/dev/gpstest-no-such-device" << QStringLiteral("找不到该设备");
+    QTest::newRow("COM0") << "COM0" << QStringLiteral("找不到该设备");
+    QTest::newRow("a directory") << "/tmp" << QStringLiteral("不是串口设备");
+    QTest::newRow("no line") << "/dev/null" << QStringLiteral("不是串口设备");
+    QTest::newRow("held by another program") << "<held>" << QStringLiteral("已被其他程序占用");
+    QTest::newRow("nobody listening") << "<refused>" << QStringLiteral("连接被拒绝");
+}
+
+void UnplugTest::failedOpeningIsExplained() {
+    QFETCH(QString, name);
+    QFETCH(QString, note);
+    TComm holder;
+    PseudoTerminal line;
+    if (name == "<held>") {
+        holder.SetCommName(line.devicePath());
+        holder.Open();
+        name = line.devicePath();
+    }
+    if (name == "<refused>") {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        name = QStringLiteral("tcp://127.0.0.1:%1").arg(probe.serverPort());
+    }
+    TComm comm;
+    comm.SetCommName(name);
+    QVERIFY_THROWS_EXCEPTION(ECommsError, comm.Open());
+    QCOMPARE(SourceNote(comm), note);
 }
 
 QTEST_MAIN(UnplugTest)
