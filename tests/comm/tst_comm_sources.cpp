@@ -219,4 +219,4 @@ void TestSources::captureFileReplaysByTimeOfFixInALoop() {
 }
 
 QTEST_GUILESS_MAIN(TestSources)
-#include "tst_sources_network.moc"
+#include "tst_comm_sources.moc"
