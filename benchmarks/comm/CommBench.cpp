@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <functional>
-#include <memory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
