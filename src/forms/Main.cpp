@@ -5,6 +5,7 @@
 #include "GPS.h"
 #include "NumberFormat.h"
 #include "PaintBox.h"
+#include "SourceNote.h"
 #include "test.h"
 #include "ui_Main.h"
 #include <algorithm>
@@ -72,6 +73,7 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     // Before the receive handler, whose error box would let later chunks overtake the one it is handling.
     ConnectRecording();
     ConnectHandlers();
+    WatchSource();
     Comm1.SetSettings(LayoutCommSettings(port));
     if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
@@ -221,7 +223,20 @@ void TfrmMain::GPS1Click(QObject*) {
 }
 
 void TfrmMain::PortChanged() {
-    Views.SetPort(Comm1.IsOpen(), TComm::DevicePath(Comm1.CommName()));
+    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), TComm::DevicePath(Comm1.CommName()), SourceNote(Comm1));
+}
+
+// The views say at once when the source goes away and comes back, and how much a flood cost.
+void TfrmMain::WatchSource() {
+    const auto sourceChanged = [this] {
+        Guard([this] {
+            PortChanged();
+            ui->PaintBox1->update();
+        });
+    };
+    connect(&Comm1, &TComm::OnSourceLost, this, sourceChanged);
+    connect(&Comm1, &TComm::OnSourceBack, this, sourceChanged);
+    connect(&ViewsTick, &QTimer::timeout, this, [this] { Views.SetDroppedBytes(Comm1.DroppedBytes()); });
 }
 
 QString TfrmMain::DecodeBytes(std::string_view bytes) {

@@ -76,6 +76,7 @@ private:
     void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts);
     void ShowPosition();
     void PortChanged();
+    void WatchSource();
     void ReadDecimalSeparator();
     // Bytes as the labels and the pane show them: 8-bit text, none dropped or reordered.
     QString DecodeBytes(std::string_view bytes);

@@ -73,7 +73,8 @@ struct TReceiverViews::State {
     std::vector<TOffset> Scatter;
     std::optional<bool> PortToSet; // waits for the next time given
     bool PortOpen = false;
-    QString Device;
+    QString Device, PortNote;
+    quint64 DroppedBytes = 0;
     qint64 NowMs = 0;
     // Each box's texts as last drawn, so a repaint draws only changed texts anew.
     ReceiverPanel::TTextCells PanelText, CompassText;
@@ -95,10 +96,15 @@ void TReceiverViews::Reset() {
     d->Scatter.clear();
 }
 
-void TReceiverViews::SetPort(bool open, const QString& device) {
+void TReceiverViews::SetPort(bool open, const QString& device, const QString& note) {
     d->PortToSet = open;
     d->PortOpen = open;
     d->Device = device;
+    d->PortNote = note;
+}
+
+void TReceiverViews::SetDroppedBytes(quint64 bytes) {
+    d->DroppedBytes = bytes;
 }
 
 void TReceiverViews::ChunkReceived(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs) {
@@ -182,9 +188,14 @@ QList<TViewLine> TReceiverViews::CensusLines() const {
         lines.append({QStringLiteral("串口%1已 3 秒以上没有收到任何数据").arg(device), ReceiverPanel::WarningColor});
         break;
     case TLineState::Closed:
-        lines.append({QStringLiteral("串口%1未打开").arg(device), ReceiverPanel::WarningColor});
+        lines.append({d->PortNote.isEmpty() ? QStringLiteral("串口%1未打开").arg(device)
+                                            : QStringLiteral("串口%1未打开：%2").arg(device, d->PortNote),
+                      ReceiverPanel::WarningColor});
         break;
     }
+    if (d->DroppedBytes > 0)
+        lines.append(
+            {QStringLiteral("窗口处理不及，已丢弃 %1 字节").arg(d->DroppedBytes), ReceiverPanel::WarningColor});
     lines.append({QStringLiteral("语句\t到达\t解码\t未解码原因"), ReceiverPanel::GuideColor});
     const auto shown = std::min<qsizetype>(qsizetype(report.Tokens.size()), CensusRows);
     for (qsizetype row = 0; row < shown; ++row) {

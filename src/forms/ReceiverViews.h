@@ -27,9 +27,12 @@ public:
 
     // "定位": starts a new positioning run.
     void Reset();
-    // Whether the port is open, and its device, for what the census says when nothing arrives. The
-    // opening counts from the next chunk or tick, which bring the time.
-    void SetPort(bool open, const QString& device);
+    // Whether the port is open, and its device, for what the census says when nothing arrives; note says
+    // why a port is not open (not found, lost and being tried again). The opening counts from the next
+    // chunk or tick, which bring the time.
+    void SetPort(bool open, const QString& device, const QString& note = {});
+    // Bytes the port dropped because the window fell behind, for the census.
+    void SetDroppedBytes(quint64 bytes);
     // The raw bytes of one chunk, NULs included, and the chunk texts the decoder took from them, at nowMs on
     // a steady clock.
     void ChunkReceived(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs);

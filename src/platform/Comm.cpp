@@ -1,74 +1,83 @@
 #include "Comm.h"
 
+#include "CommIntake.h"
 #include "CommLine.h"
-#include "CommMailbox.h"
 #include "CommReader.h"
+#include "CommSerialSource.h"
+#include "CommSource.h"
 
-#include <fcntl.h>
 #include <functional>
-#include <QRegularExpression>
-#include <sys/file.h>
+#include <QElapsedTimer>
 #include <system_error>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
 const char* const AlreadyOpened = "This serial port already opened";
-const char* const ErrorOpening = "Error opening serial port";
-const char* const NotCommHandle = "File handle is not a comm handle ";
 const char* const CannotCreateReadThread = "Unable to create read thread";
+// Longest the window spends delivering chunks before its paints and timers have their turn.
+constexpr qint64 DeliveryBudgetMs = 20;
 
 } // namespace
 
-TComm::TComm(QObject* parent) : QObject(parent), mailbox_(std::make_unique<TCommMailbox>(this)) {}
+TComm::TComm(QObject* parent) : QObject(parent), intake_(std::make_unique<TCommIntake>(this)) {}
 
 TComm::~TComm() {
     Close();
 }
 
 QString TComm::DevicePath(const QString& commName) {
-    static const QRegularExpression numberedPort(QStringLiteral("^COM([1-9][0-9]*)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch numbered = numberedPort.match(commName);
-    if (numbered.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(numbered.captured(1).toULongLong() - 1);
-    if (commName.startsWith(QLatin1Char('/'))) return commName;
-    return QStringLiteral("/dev/") + commName;
+    return IsSourceUrl(commName) ? commName : SerialDevicePath(commName);
 }
 
 bool TComm::IsOpen() const {
     return readerThread_.joinable();
 }
 
+bool TComm::SourceLost() const {
+    return IsOpen() && lost_;
+}
+
+TSourceFault TComm::LastOpenFailure() const {
+    return lastFailure_;
+}
+
+std::uint64_t TComm::DroppedBytes() const {
+    return intake_->DroppedBytes();
+}
+
+void TComm::SetReadOnly(bool value) {
+    readOnly_ = value;
+}
+
+bool TComm::ReadOnly() const {
+    return readOnly_;
+}
+
 void TComm::Open() {
     if (IsOpen()) throw ECommsError(AlreadyOpened);
-    const QByteArray path = DevicePath(settings_.CommName).toLocal8Bit();
-    // The port is ours alone: this descriptor carries an exclusive lock for as long as the port is
-    // open (TIOCEXCL, which QSerialPort sets, does not hold against root).
-    lockFd_ = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (lockFd_ < 0) throw ECommsError(ErrorOpening);
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        ReleaseDevice();
-        throw ECommsError(ErrorOpening);
-    }
-    if (!::isatty(lockFd_)) {
-        ReleaseDevice();
-        throw ECommsError(NotCommHandle);
-    }
+    intake_->Reset();
+    lost_ = false;
     try {
-        readerThread_ = std::thread(&TCommReader::Run, std::ref(*mailbox_));
+        readerThread_ = std::thread(&TCommReader::Run, std::ref(*intake_));
     } catch (const std::system_error&) {
-        ReleaseDevice();
+        lastFailure_ = TSourceFault::Other;
         throw ECommsError(CannotCreateReadThread);
     }
-    reader_ = qobject_cast<TCommReader*>(mailbox_->WaitForReader());
+    reader_ = qobject_cast<TCommReader*>(intake_->WaitForReader());
     try {
-        mailbox_->RunOn(reader_, [reader = reader_, path = QString::fromLocal8Bit(path), settings = settings_] {
-            reader->Start(path, settings);
-        });
+        intake_->RunOn(reader_, [reader = reader_, name = settings_.CommName, settings = settings_,
+                                 readOnly = readOnly_] { reader->Start(name, settings, readOnly); });
+    } catch (const ECommsError& error) {
+        lastFailure_ = error.Fault();
+        ReleaseDevice();
+        throw;
     } catch (...) {
+        lastFailure_ = TSourceFault::Other;
         ReleaseDevice();
         throw;
     }
+    lastFailure_ = TSourceFault::None;
 }
 
 void TComm::Close() {
@@ -77,19 +86,37 @@ void TComm::Close() {
 
 void TComm::ReleaseDevice() noexcept {
     if (readerThread_.joinable()) {
-        mailbox_->RunOn(reader_, [reader = reader_] { reader->Stop(); });
+        intake_->RunOn(reader_, [reader = reader_] { reader->Stop(); });
         readerThread_.join();
         reader_ = nullptr;
     }
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+    lost_ = false;
     // Chunks still waiting from this opening are not delivered.
-    mailbox_->DropChunks();
+    intake_->Reset();
 }
 
+// Chunks that wait are delivered in one go for up to DeliveryBudgetMs, then the event loop has its turn.
 void TComm::DeliverChunk() {
-    const QByteArray chunk = mailbox_->TakeChunk();
-    if (!chunk.isEmpty()) emit OnReceiveData(this, chunk.constData(), static_cast<quint16>(chunk.size()));
+    intake_->BeginDelivery();
+    QElapsedTimer busy;
+    busy.start();
+    do {
+        const QByteArray chunk = intake_->TakeChunk();
+        if (chunk.isEmpty()) return;
+        emit OnReceiveData(this, chunk.constData(), static_cast<quint16>(chunk.size()));
+    } while (!busy.hasExpired(DeliveryBudgetMs));
+}
+
+void TComm::SourceStateChanged() {
+    if (!IsOpen()) return;
+    const TSourceState state = intake_->State();
+    const bool changed = std::exchange(lost_, state.Lost) != state.Lost || lastFailure_ != state.Fault;
+    lastFailure_ = state.Fault;
+    if (!changed) return;
+    if (lost_)
+        emit OnSourceLost(this);
+    else
+        emit OnSourceBack(this);
 }
 
 const TCommSettings& TComm::Settings() const {
@@ -99,7 +126,7 @@ const TCommSettings& TComm::Settings() const {
 void TComm::SetSettings(const TCommSettings& value) {
     if (value == settings_) return;
     if (IsOpen() && ReprogramsLine(settings_, value))
-        mailbox_->RunOn(reader_, [reader = reader_, value] { reader->Program(value); });
+        intake_->RunOn(reader_, [reader = reader_, value] { reader->Program(value); });
     settings_ = value;
 }
 

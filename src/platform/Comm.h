@@ -1,63 +1,23 @@
-// The serial port component: settings, open and close, and the receive event.
+// The serial port component: settings, open and close, and the receive event, for a serial line or any
+// other source a port name can denote (tcp://, udp://, gpsd://, file:).
 #pragma once
+
+#include "CommSettings.h"
 
 #include <cstdint>
 #include <memory>
-#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <stdexcept>
 #include <thread>
 
-class TCommMailbox;
+class TCommIntake;
 class TCommReader;
 
-class ECommsError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-enum class TByteSize { _5, _6, _7, _8 };
-enum class TParity { None, Odd, Even, Mark, Space };
-enum class TStopBits { _1, _1_5, _2 };
-enum class TDtrControl { DtrEnable, DtrDisable, DtrHandshake };
-enum class TRtsControl { RtsEnable, RtsDisable, RtsHandshake, RtsTransmissionAvailable };
-
-// Every setting of the component, with its start value.
-struct TCommSettings {
-    QString CommName = QStringLiteral("COM1");
-    std::uint32_t BaudRate = 9600;
-    TByteSize ByteSize = TByteSize::_8;
-    TParity Parity = TParity::None;
-    TStopBits StopBits = TStopBits::_1;
-    bool ParityCheck = false;
-    bool Outx_CtsFlow = false;
-    bool Outx_DsrFlow = false;
-    TDtrControl DtrControl = TDtrControl::DtrEnable;
-    bool DsrSensitivity = false;
-    bool TxContinueOnXoff = true;
-    bool Outx_XonXoffFlow = false;
-    bool Inx_XonXoffFlow = false;
-    bool ReplaceWhenParityError = false;
-    bool IgnoreNullChar = false;
-    TRtsControl RtsControl = TRtsControl::RtsEnable;
-    std::uint16_t XonLimit = 500;
-    std::uint16_t XoffLimit = 500;
-    char XonChar = 17;
-    char XoffChar = 19;
-    char ReplacedChar = 0;
-    std::uint32_t ReadIntervalTimeout = 100;
-    std::uint32_t ReadTotalTimeoutMultiplier = 0;
-    std::uint32_t ReadTotalTimeoutConstant = 0;
-    std::uint32_t WriteTotalTimeoutMultiplier = 0;
-    std::uint32_t WriteTotalTimeoutConstant = 0;
-
-    bool operator==(const TCommSettings&) const = default;
-};
-
-// Reads a serial line on a thread of its own and hands each chunk (1 to 2048 bytes, ended by
-// a pause of more than ReadIntervalTimeout ms) to the thread that owns the component.
-// Never writes to the line.
+// Reads a serial line or another source on a thread of its own and hands each chunk (1 to 2048 bytes,
+// ended by a pause of more than ReadIntervalTimeout ms) to the thread that owns the component. Never
+// writes to the line. When the owner falls behind, the oldest chunks are dropped (DroppedBytes); a TCP
+// server is held back instead. An open source that goes away is released and tried again every second
+// until it is back or the component is closed.
 class TComm : public QObject {
     Q_OBJECT
 public:
@@ -67,11 +27,22 @@ public:
     // Opens CommName, programs every setting, discards the queues and starts reading.
     // Raises ECommsError with the reason when it cannot; the port is then closed.
     void Open();
-    // Stops reading, waits for the reader to end and releases the device. Never raises.
+    // Stops reading (and trying again), waits for the reader to end and releases the device. Never raises.
     void Close();
+    // From a successful Open to Close, whether the source is at hand or lost and being tried again.
     bool IsOpen() const;
+    // Open, but the source has gone away; it is tried again every second, quietly.
+    bool SourceLost() const;
+    // Why the last Open failed, or while the source is lost why it went and why the last try failed.
+    TSourceFault LastOpenFailure() const;
+    // Bytes dropped since Open because the owner fell behind.
+    std::uint64_t DroppedBytes() const;
+    // Serial devices opened for reading only (for a program that must never hold a line for writing).
+    void SetReadOnly(bool value);
+    bool ReadOnly() const;
 
-    // "COMn" names /dev/ttyS(n-1), a name beginning with '/' is a path, any other name lies under /dev/.
+    // "COMn" names /dev/ttyS(n-1), a name beginning with '/' is a path, any other name lies under /dev/;
+    // the name of another source (tcp://, udp://, gpsd://, file:) is its own.
     static QString DevicePath(const QString& commName);
 
     // All settings at once. On an open port the line is reprogrammed once; when it refuses,
@@ -138,17 +109,24 @@ public:
 signals:
     // One emission per chunk, on the owning thread; Buffer is valid during the call only.
     void OnReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
+    // The open source has gone away (raised again when the reason its tries fail changes), and is back;
+    // on the owning thread.
+    void OnSourceLost(QObject* Sender);
+    void OnSourceBack(QObject* Sender);
 
 private:
-    // Raises OnReceiveData with the oldest chunk the reader has posted; called once per chunk.
+    // Raises OnReceiveData with the oldest chunk the reader has posted; called while chunks wait.
     Q_INVOKABLE void DeliverChunk();
+    // Raises OnSourceLost or OnSourceBack after the reader has reported a change.
+    Q_INVOKABLE void SourceStateChanged();
     void ReleaseDevice() noexcept;
 
     TCommSettings settings_;
-    // Held with an exclusive flock while the port is open, so that a second opener fails.
-    int lockFd_ = -1;
+    bool readOnly_ = false;
+    bool lost_ = false;
+    TSourceFault lastFailure_ = TSourceFault::None;
     // What passes between the reading thread and this one.
-    std::unique_ptr<TCommMailbox> mailbox_;
+    std::unique_ptr<TCommIntake> intake_;
     // The reading thread runs while the port is open; the reader lives on it and belongs to it.
     std::thread readerThread_;
     TCommReader* reader_ = nullptr;

@@ -1,7 +1,7 @@
 // Programming a serial line with the component's settings.
 #pragma once
 
-#include "Comm.h"
+#include "CommSettings.h"
 
 class QSerialPort;
 

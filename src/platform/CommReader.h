@@ -1,54 +1,52 @@
-// The reading side of the serial component. It lives on a thread of its own, made and ended by Run;
-// every method runs there. It cuts what the line delivers into chunks and posts each one to the mailbox.
+// The reading thread of the serial component, for every kind of source. It lives on a thread of its own,
+// made and ended by Run; every method runs there. It opens the source, cuts what it delivers into chunks
+// and posts them to the intake; when the source goes away it releases it and tries it again every second.
 #pragma once
 
-#include "Comm.h"
-#include "CommMailbox.h"
+#include "CommChunker.h"
+#include "CommIntake.h"
+#include "CommSource.h"
 
 #include <memory>
-#include <QByteArray>
 #include <QEventLoop>
 #include <QObject>
-#include <QSerialPort>
 #include <QTimer>
 
 class TCommReader : public QObject {
     Q_OBJECT
 public:
-    // The body of the reading thread: announces the reader to the mailbox and serves posted jobs
-    // until Stop.
-    static void Run(TCommMailbox& mailbox);
+    // Tries to reopen a lost source this often.
+    static constexpr int RetryMs = 1000;
 
-    // Runs the job the owning thread posted to the mailbox.
-    Q_INVOKABLE void RunJob() { mailbox_.RunPostedJob(); }
+    // The body of the reading thread: announces the reader to the intake and serves posted jobs until Stop.
+    static void Run(TCommIntake& intake);
 
-    // Opens the device, programs it, discards its queues and starts reading. Raises ECommsError.
-    void Start(const QString& devicePath, const TCommSettings& settings);
+    // Runs the job the owning thread posted to the intake.
+    Q_INVOKABLE void RunJob() { intake_.RunPostedJob(); }
+    // The owner has taken enough chunks for a held-back source to be read again.
+    Q_INVOKABLE void RoomAgain();
+
+    // Opens the source, programs it, discards its queues and starts reading. Raises ECommsError.
+    void Start(const QString& name, const TCommSettings& settings, bool readOnly);
     // Reprograms the line; when it refuses, the line keeps the settings it had. Raises ECommsError.
     void Program(const TCommSettings& settings);
-    // Stops reading, releases the device and ends the thread; what is waiting for the end of its
-    // chunk is dropped.
+    // Stops reading and trying, releases the source and ends the thread; what is waiting for the end of
+    // its chunk is dropped.
     void Stop() noexcept;
 
 private:
-    TCommReader(TCommMailbox& mailbox, QEventLoop& loop) : mailbox_(mailbox), loop_(loop) {}
+    TCommReader(TCommIntake& intake, QEventLoop& loop);
 
-    void ReadArrived();
-    void LinkFailed(QSerialPort::SerialPortError error);
-    void EndChunk();
-    void PostPending();
-    void StartRead();
-    void ApplyTimeouts();
+    void Open();
+    void SourceLost(TSourceFault fault);
+    void Retry();
 
-    static constexpr qsizetype MaxChunk = 2048;
-
-    TCommMailbox& mailbox_;
+    TCommIntake& intake_;
     QEventLoop& loop_;
+    QString name_;
     TCommSettings settings_;
-    std::unique_ptr<QSerialPort> port_;
-    // Ends a chunk after a pause of more than ReadIntervalTimeout.
-    std::unique_ptr<QTimer> gapTimer_;
-    // Ends a chunk when the read's total time limit (ReadTotalTimeout*) runs out.
-    std::unique_ptr<QTimer> totalTimer_;
-    QByteArray pending_;
+    bool readOnly_ = false;
+    TCommChunker chunker_;
+    std::unique_ptr<TCommSource> source_;
+    QTimer retryTimer_;
 };

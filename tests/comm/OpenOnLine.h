@@ -5,6 +5,16 @@
 #include "Comm.h"
 #include "PseudoTerminal.h"
 
+// Opens the component; the message of the ECommsError it raised, or nothing.
+inline QString openError(TComm& comm) {
+    try {
+        comm.Open();
+    } catch (const ECommsError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
 inline void openOn(TComm& comm, const PseudoTerminal& line) {
     comm.SetCommName(line.devicePath());
     comm.Open();

@@ -60,13 +60,15 @@ void TestCommChunks::longBurstIsCutAfterEvery2048Bytes() {
 void TestCommChunks::everyByteOnceInOrder() {
     OpenPort port;
     auto& [line, comm, recorder] = port;
-    QByteArray stream(300 * 1024, Qt::Uninitialized);
+    // Within what the component queues for a window that is busy meanwhile (this test writes it all first).
+    QByteArray stream(200 * 1024, Qt::Uninitialized);
     QRandomGenerator random(20261215);
     for (char& byte : stream)
         byte = static_cast<char>(random.bounded(256));
     line.write(stream);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.totalBytes(), stream.size(), 5000);
     QVERIFY(recorder.all() == stream);
+    QCOMPARE(comm.DroppedBytes(), 0u);
     for (const QByteArray& chunk : recorder.chunks)
         QVERIFY(chunk.size() >= 1 && chunk.size() <= 2048);
 }

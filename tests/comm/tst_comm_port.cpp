@@ -2,6 +2,8 @@
 #include "OpenOnLine.h"
 
 #include <fcntl.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
@@ -31,24 +33,31 @@ private slots:
     void refusedSettingKeepsPortAndSettings();
     void refusedSettingFailsTheOpening();
     void vanishedLinkStopsChunksWithoutSpinning();
+    void readOnlyOpensTheDeviceForReadingOnly_data();
+    void readOnlyOpensTheDeviceForReadingOnly();
 };
 
 namespace {
-
-QString openError(TComm& comm) {
-    try {
-        comm.Open();
-    } catch (const ECommsError& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 std::chrono::microseconds cpuTimeUsed() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Descriptors of this process open on path with the access mode (O_RDONLY, O_RDWR).
+int descriptorsOpenAs(const QString& path, int accessMode) {
+    int count = 0;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::NoDotAndDotDot | QDir::System)) {
+        if (fd.symLinkTarget() != path) continue;
+        QFile info("/proc/self/fdinfo/" + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) == accessMode)
+                ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -309,6 +318,31 @@ void TestCommPort::vanishedLinkStopsChunksWithoutSpinning() {
     QVERIFY(comm.IsOpen());
     comm.Close();
     QVERIFY(!comm.IsOpen());
+}
+
+void TestCommPort::readOnlyOpensTheDeviceForReadingOnly_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("readingOnly");
+    QTest::addColumn<int>("readingAndWriting");
+    // The pseudo-terminal holds one descriptor of its own for reading and writing.
+    QTest::newRow("read-only") << true << 2 << 1;
+    QTest::newRow("reading and writing") << false << 0 << 3;
+}
+
+void TestCommPort::readOnlyOpensTheDeviceForReadingOnly() {
+    QFETCH(bool, readOnly);
+    QFETCH(int, readingOnly);
+    QFETCH(int, readingAndWriting);
+    PseudoTerminal line;
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetReadOnly(readOnly);
+    QCOMPARE(comm.ReadOnly(), readOnly);
+    openOn(comm, line);
+    QCOMPARE(descriptorsOpenAs(line.devicePath(), O_RDONLY), readingOnly);
+    QCOMPARE(descriptorsOpenAs(line.devicePath(), O_RDWR), readingAndWriting);
+    line.write("still receiving");
+    QTRY_COMPARE(recorder.chunks.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCommPort)

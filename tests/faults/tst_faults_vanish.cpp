@@ -42,6 +42,9 @@ void VanishTest::receiverVanishesMidStream() {
     QCOMPARE(main->text("lblHB"), QStringLiteral("545"));
     QCOMPARE(main->text("lblTime"), QStringLiteral("092750"));
     QCOMPARE(main->frm.GpsData.Sats[0].PRN, 7);
+    // Let go of at once, and tried again quietly: no descriptor stays on the vanished device.
+    QVERIFY(main->frm.Comm1.SourceLost());
+    QCOMPARE(gauges::OpenDescriptorsOn(device), 0);
 
     // Still answering the user: the raw-data pane comes and goes, the sky plot paints.
     auto* showData = main->frm.findChild<QAction*>(QStringLiteral("N7"));

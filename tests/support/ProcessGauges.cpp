@@ -37,6 +37,14 @@ std::size_t LiveHeapBytes() {
 #endif
 }
 
+bool UnderAddressSanitizer() {
+#ifdef GAUGES_ASAN
+    return true;
+#else
+    return false;
+#endif
+}
+
 long StatusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -48,6 +56,11 @@ long StatusKb(const char* field) {
 
 int Threads() {
     return static_cast<int>(StatusKb("Threads"));
+}
+
+int OpenDescriptors() {
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
 int OpenDescriptorsOn(const QString& path) {

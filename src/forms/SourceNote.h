@@ -1,0 +1,9 @@
+// What the census says of a port that is not open: why it could not be opened, or that it was lost
+// and is being tried again.
+#pragma once
+
+#include <QString>
+
+class TComm;
+
+QString SourceNote(const TComm& comm);

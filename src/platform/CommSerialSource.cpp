@@ -1,0 +1,106 @@
+#include "CommSerialSource.h"
+
+#include "CommLine.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const ErrorOpening = "Error opening serial port";
+const char* const NotCommHandle = "File handle is not a comm handle ";
+const char* const CannotSetupBuffer = "Cannot setup comm buffer";
+
+TSourceFault FaultOfErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return TSourceFault::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TSourceFault::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return TSourceFault::InUse;
+    case EISDIR:
+        return TSourceFault::NotSerialDevice;
+    default:
+        return TSourceFault::Other;
+    }
+}
+
+class TSerialSource : public TCommSource {
+public:
+    TSerialSource(const QString& devicePath, const TCommSettings& settings, bool readOnly, TSourceSink sink)
+        : sink_(std::move(sink)) {
+        const QByteArray path = devicePath.toLocal8Bit();
+        // The port is ours alone: this descriptor carries an exclusive lock for as long as the port is
+        // open (TIOCEXCL, which QSerialPort sets, does not hold against root).
+        lockFd_ = ::open(path.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (lockFd_ < 0) throw ECommsError(ErrorOpening, FaultOfErrno(errno));
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) Fail(ErrorOpening, TSourceFault::InUse);
+        if (!::isatty(lockFd_)) Fail(NotCommHandle, TSourceFault::NotSerialDevice);
+        port_.setPortName(devicePath);
+        if (!port_.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+            // Our own opening succeeded, so the port's lock file stands in the way: another program's.
+            Fail(ErrorOpening,
+                 port_.error() == QSerialPort::DeviceNotFoundError ? TSourceFault::NotFound : TSourceFault::InUse);
+        try {
+            ProgramLine(port_, settings);
+        } catch (...) {
+            ::close(lockFd_);
+            throw;
+        }
+        if (!port_.clear(QSerialPort::AllDirections)) Fail(CannotSetupBuffer, TSourceFault::Other);
+        QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { sink_.Arrived(port_.readAll()); });
+        // A vanished device (an unplugged receiver, a hung-up terminal) keeps reporting itself readable.
+        QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
+            if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && !lost_) {
+                lost_ = true;
+                sink_.Lost(TSourceFault::Closed);
+            }
+        });
+    }
+
+    ~TSerialSource() override {
+        port_.close();
+        ::close(lockFd_);
+    }
+
+    void Program(const TCommSettings& settings) override { ProgramLine(port_, settings); }
+
+private:
+    [[noreturn]] void Fail(const char* message, TSourceFault fault) {
+        port_.close();
+        ::close(lockFd_);
+        throw ECommsError(message, fault);
+    }
+
+    TSourceSink sink_;
+    int lockFd_ = -1;
+    QSerialPort port_;
+    bool lost_ = false;
+};
+
+} // namespace
+
+QString SerialDevicePath(const QString& commName) {
+    static const QRegularExpression numberedPort(QStringLiteral("^COM([1-9][0-9]*)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch numbered = numberedPort.match(commName);
+    if (numbered.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(numbered.captured(1).toULongLong() - 1);
+    if (commName.startsWith(QLatin1Char('/'))) return commName;
+    return QStringLiteral("/dev/") + commName;
+}
+
+std::unique_ptr<TCommSource> OpenSerialSource(const QString& devicePath, const TCommSettings& settings, bool readOnly,
+                                              TSourceSink sink) {
+    return std::make_unique<TSerialSource>(devicePath, settings, readOnly, std::move(sink));
+}

@@ -1,0 +1,222 @@
+// Sources beyond the serial line, over real sockets on 127.0.0.1 and real capture files: what they
+// deliver, how they are named, and why opening one fails.
+#include "Captures.h"
+#include "OpenOnLine.h"
+
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(TSourceFault)
+
+class TestSources : public QObject {
+    Q_OBJECT
+private slots:
+    void sourceNamesAreTheirOwnDevice();
+    void openFailsNamingTheSource_data();
+    void openFailsNamingTheSource();
+    void serialOpenFailsWithItsReason_data();
+    void serialOpenFailsWithItsReason();
+    void tcpServerBurstsArriveAsChunks();
+    void slowWindowHoldsTheTcpServerBackAndLosesNothing();
+    void udpDatagramsArriveAsChunks();
+    void captureFileReplaysByTimeOfFixInALoop();
+};
+
+namespace {
+
+// A loopback port nobody listens on now.
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+quint16 freeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+} // namespace
+
+void TestSources::sourceNamesAreTheirOwnDevice() {
+    for (const QString name : {"tcp://127.0.0.1:10110", "udp://:10110", "gpsd://localhost", "file:/tmp/a.nmea"})
+        QCOMPARE(TComm::DevicePath(name), name);
+}
+
+void TestSources::openFailsNamingTheSource_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<TSourceFault>("fault");
+    const QString closed = QString::number(freePort());
+    QTest::newRow("nobody listening") << "tcp://127.0.0.1:" + closed
+                                      << "cannot connect to 127.0.0.1:" + closed + ": connection refused"
+                                      << TSourceFault::Refused;
+    QTest::newRow("no gpsd running") << "gpsd://127.0.0.1:" + closed
+                                     << "cannot connect to gpsd at 127.0.0.1:" + closed + ": connection refused"
+                                     << TSourceFault::Refused;
+    QTest::newRow("tcp without a port") << "tcp://127.0.0.1"
+                                        << "tcp://127.0.0.1: name the source as tcp://HOST:PORT"
+                                        << TSourceFault::NotFound;
+    QTest::newRow("tcp without a host") << "tcp://:2000"
+                                        << "tcp://:2000: name the source as tcp://HOST:PORT" << TSourceFault::NotFound;
+    QTest::newRow("port out of range") << "udp://:70000"
+                                       << "udp://:70000: name the source as udp://[HOST]:PORT"
+                                       << TSourceFault::NotFound;
+    QTest::newRow("a capture that is not there")
+        << "file:/tmp/gpstest-no-such-capture.nmea"
+        << "cannot read file:/tmp/gpstest-no-such-capture.nmea: No such file or directory" << TSourceFault::NotFound;
+    QTest::newRow("a capture without sentences") << "file:/dev/null"
+                                                 << "file:/dev/null holds no sentences" << TSourceFault::Other;
+}
+
+void TestSources::openFailsNamingTheSource() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(TSourceFault, fault);
+    TComm comm;
+    comm.SetCommName(name);
+    QCOMPARE(openError(comm), message);
+    QCOMPARE(comm.LastOpenFailure(), fault);
+    QVERIFY(!comm.IsOpen());
+}
+
+// The message stays the one every serial failure gives; the reason tells them apart.
+void TestSources::serialOpenFailsWithItsReason_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<TSourceFault>("fault");
+    QTest::newRow("absent") << "/dev/gpstest-no-such-device"
+                            << "Error opening serial port" << TSourceFault::NotFound;
+    QTest::newRow("COM0") << "COM0"
+                          << "Error opening serial port" << TSourceFault::NotFound;
+    QTest::newRow("a directory") << "/tmp"
+                                 << "Error opening serial port" << TSourceFault::NotSerialDevice;
+    QTest::newRow("no line") << "/dev/null"
+                             << "File handle is not a comm handle " << TSourceFault::NotSerialDevice;
+    QTest::newRow("held by another program") << "<held>"
+                                             << "Error opening serial port" << TSourceFault::InUse;
+    QTest::newRow("no access") << "<no access>"
+                               << "Error opening serial port" << TSourceFault::PermissionDenied;
+}
+
+void TestSources::serialOpenFailsWithItsReason() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(TSourceFault, fault);
+    PseudoTerminal line;
+    QProcess holder;
+    if (name == "<held>") {
+        holder.start("flock", {"--exclusive", "--close", line.devicePath(), "sh", "-c", "echo locked; exec cat"});
+        QVERIFY(holder.waitForReadyRead());
+        name = line.devicePath();
+    }
+    if (name == "<no access>") {
+        if (::geteuid() == 0) QSKIP("root may open any device");
+        QVERIFY(QFile::setPermissions(line.devicePath(), QFileDevice::ReadOwner));
+        name = line.devicePath();
+    }
+    TComm comm;
+    comm.SetCommName(name);
+    QCOMPARE(openError(comm), message);
+    QCOMPARE(comm.LastOpenFailure(), fault);
+    holder.kill();
+    holder.waitForFinished();
+}
+
+void TestSources::tcpServerBurstsArriveAsChunks() {
+    const QList<QByteArray> bursts = captureBursts("gpsd-bn-9015.nmea");
+    if (bursts.isEmpty()) QSKIP("the receiver captures are not at hand");
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
+    comm.Open();
+    QVERIFY(comm.LastOpenFailure() == TSourceFault::None);
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* peer = server.nextPendingConnection();
+    int sent = 0;
+    QTimer pace;
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        if (sent < 3) peer->write(bursts[sent++]);
+    });
+    pace.start(250);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 3, 5000);
+    QCOMPARE(recorder.chunks, bursts.first(3));
+    QCOMPARE(peer->bytesAvailable(), 0); // nothing is ever sent to a TCP server
+    QVERIFY(!recorder.wrongThread);
+}
+
+// A window that takes 0.5 ms per chunk against a server that sends 4 MB at once: TCP holds the server back.
+void TestSources::slowWindowHoldsTheTcpServerBackAndLosesNothing() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TComm comm;
+    QByteArray received;
+    QObject::connect(&comm, &TComm::OnReceiveData, &comm, [&](QObject*, const void* buffer, quint16 length) {
+        received.append(static_cast<const char*>(buffer), length);
+        QThread::usleep(500); // the window's work on the chunk
+    });
+    comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
+    comm.Open();
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* peer = server.nextPendingConnection();
+    QByteArray stream(4 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype index = 0; index < stream.size(); ++index)
+        stream[index] = char('0' + index % 43);
+    peer->write(stream);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), stream.size(), 60000);
+    QVERIFY(received == stream);
+    QCOMPARE(comm.DroppedBytes(), 0u);
+}
+
+void TestSources::udpDatagramsArriveAsChunks() {
+    const QList<QByteArray> bursts = captureBursts("gpsd-bn-9015.nmea");
+    if (bursts.isEmpty()) QSKIP("the receiver captures are not at hand");
+    const quint16 port = freeUdpPort();
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetCommName(QStringLiteral("udp://127.0.0.1:%1").arg(port));
+    comm.Open();
+    TComm second;
+    second.SetCommName(comm.CommName());
+    QCOMPARE(openError(second), QStringLiteral("cannot listen on udp://127.0.0.1:%1: address in use").arg(port));
+    QUdpSocket sender;
+    int sent = 0;
+    QTimer pace;
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        if (sent < 3) sender.writeDatagram(bursts[sent++], QHostAddress::LocalHost, port);
+    });
+    pace.start(250);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 3, 5000);
+    QCOMPARE(recorder.chunks, bursts.first(3));
+}
+
+void TestSources::captureFileReplaysByTimeOfFixInALoop() {
+    QTemporaryDir dir;
+    QFile capture(dir.filePath("two-fixes.nmea"));
+    QVERIFY(capture.open(QIODevice::WriteOnly));
+    const QByteArray first = "$GPGGA,120000.00,3015.5,S,11322.6,E,1,08,1.0,545.4,M,,M,,*7B\r\n"
+                             "$GPRMC,120000.00,A,3015.5,S,11322.6,E,0.0,0.0,151226,,,A*63\r\n";
+    const QByteArray second = "$GPGGA,120001.00,3015.5,S,11322.6,E,1,08,1.0,545.4,M,,M,,*7A\r\n";
+    capture.write(first + "\n# a note in the capture\n" + second);
+    capture.close();
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetCommName("file:" + capture.fileName());
+    comm.Open();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 3, 5000);
+    QCOMPARE(recorder.chunks, (QList<QByteArray>{first, second, first}));
+}
+
+QTEST_GUILESS_MAIN(TestSources)
+#include "tst_comm_sources.moc"
