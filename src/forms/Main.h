@@ -6,6 +6,7 @@
 #include "Receiver.h"
 #include "ReceiverViews.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QMainWindow>
@@ -39,6 +40,8 @@ public:
     TGpsData GpsData{};
     // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
     TReceiver Receiver;
+    // The steady clock, in milliseconds, that times what the views say about the line; a test may set its own.
+    std::function<qint64()> Clock;
 
 signals:
     // After each chunk has been handled, and after a new run has begun.
@@ -64,7 +67,9 @@ private:
     void ConnectHandlers();
     void ApplyLayoutCommSettings(const TPortChoice& port);
     void ShowChunkInPane(std::string_view bytes);
-    void ShowReceiverViews(std::string_view bytes);
+    void ShowReceiverViews(std::string_view bytes, qint64 nowMs);
+    void ShowReceiverLabels();
+    void StartRun();
     void ShowPosition();
     void PortChanged();
     void ReadDecimalSeparator();
@@ -75,7 +80,8 @@ private:
     void SetLabelText(QLabel* label, const QString& text);
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    TReceiverViews Views;
+    TReceiverViews Views{Receiver};
+    std::optional<QString> OpenedDevice; // the device of the port's current opening
     QTimer ViewsTick;
     QStringDecoder ByteDecoder;
     char DecimalSeparator = '.';

@@ -1,7 +1,7 @@
 // Positioning accuracy on point clouds of known spread, and on a real receiver's fixes.
 #include "GpsFunc.h"
 #include "PositionStats.h"
-#include "SentenceCensus.h"
+#include "Receiver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +171,7 @@ void AccuracyTest::clearStartsANewRun() {
     QVERIFY(std::fabs(stats.Summary().Cep95 - 1) < 1e-3);
 }
 
-// A stationary receiver's fixes through the census, against figures worked out here on a flat
+// A stationary receiver's fixes through the receiver model, against figures worked out here on a flat
 // approximation from the sentences' own text.
 void AccuracyTest::realCapture() {
     QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/gpsd-telit-he910.nmea"));
@@ -179,11 +179,11 @@ void AccuracyTest::realCapture() {
     const QByteArray capture = file.readAll();
 
     TPositionStats stats;
-    TSentenceCensus census;
+    TReceiver receiver;
     std::int64_t now = 0;
     for (const QByteArray& line : capture.split('\n'))
-        census.AddChunk((line + '\n').toStdString(), now += 100, [&](const TSentence& sentence) {
-            if (const auto fix = GgaFix(sentence)) stats.Add(*fix);
+        receiver.Feed((line + '\n').toStdString(), now += 100, [&](const TFix& fix) {
+            stats.Add({fix.Latitude, fix.Longitude, float(fix.AltitudeMsl)});
         });
 
     std::vector<std::pair<double, double>> points; // degrees
