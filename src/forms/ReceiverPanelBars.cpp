@@ -23,6 +23,13 @@ int Rank(TGnss system) {
 
 } // namespace
 
+int LatinWidth(const QFontMetrics& metrics, const QString& text) {
+    int width = 0;
+    for (const QChar c : text)
+        width += metrics.horizontalAdvance(c);
+    return width;
+}
+
 std::vector<TBar> SignalBars(std::span<const TSatellite> satellites) {
     std::vector<TBar> bars;
     bars.reserve(satellites.size());
@@ -44,10 +51,12 @@ std::vector<TBar> SignalBars(std::span<const TSatellite> satellites) {
 }
 
 TBarLayout LayBars(QRect area, const std::vector<TBar>& bars, const QFontMetrics& metrics) {
-    int numberWidth = 0;
+    // Digits share one width in the form's font, so the largest number is the widest.
+    int largest = 0;
     for (const TBar& bar : bars)
-        numberWidth = std::max(numberWidth, metrics.horizontalAdvance(QString::number(bar.Svid)) + 2);
-    const int snrWidth = metrics.horizontalAdvance(QStringLiteral("99")) + 1;
+        largest = std::max(largest, bar.Svid);
+    const int numberWidth = LatinWidth(metrics, QString::number(largest)) + 2;
+    const int snrWidth = LatinWidth(metrics, QStringLiteral("99")) + 1;
     TBarLayout layout;
     std::size_t groups = 0;
     for (std::size_t i = 0; i < bars.size(); ++i)
@@ -111,7 +120,7 @@ void DrawSignalBars(QPainter& painter, TTextCells& cells, QRect area, std::span<
         const QString name = QString::fromLatin1(GnssName(system));
         const int width = group.Right - group.Left;
         cells.Draw(painter, {group.Left, area.top(), width, LineHeight},
-                   metrics.horizontalAdvance(name) <= width ? name : GnssLetter(system), ink(Qt::black));
+                   LatinWidth(metrics, name) <= width ? name : GnssLetter(system), ink(Qt::black));
     }
     const int numberCell = layout.NumberRows * layout.Pitch;
     painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 
 #include "Receiver.h"
 #include <QRect>
+#include <QString>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct TBarLayout {
     };
     std::vector<TGroup> Groups;
 };
+// The width of a short Latin text, character by character: as the font draws it, without the cost of shaping,
+// which a paint of many bars would pay again and again.
+int LatinWidth(const QFontMetrics& metrics, const QString& text);
+
 // The texts' widths as the font draws them.
 TBarLayout LayBars(QRect area, const std::vector<TBar>& bars, const QFontMetrics& metrics);
 

@@ -72,18 +72,16 @@ QString CensusRow(const std::string& token, const TTokenTally& tally) {
         .arg(reasons.join(QStringLiteral("，")));
 }
 
-// What the model took and refused since the run began, all talkers.
-QString ModelCounts(const TSentenceCounts& counts) {
+// What the model refused since the run began, all talkers, by reason.
+QString ModelRejections(const TSentenceCounts& counts) {
     static const char* const Reasons[RejectionCount] = {"校验错", "过长", "坏字符", "格式不符"};
-    QString text = QStringLiteral("本轮全部发送方：接受 %1 句（无校验 %2），拒绝 %3 句")
-                       .arg(counts.Accepted)
-                       .arg(counts.Unchecked)
-                       .arg(counts.RejectedTotal());
     QStringList reasons;
     for (std::size_t reason = 0; reason < RejectionCount; ++reason)
         if (counts.Rejected[reason])
             reasons << QStringLiteral("%1 %2").arg(QString::fromUtf8(Reasons[reason])).arg(counts.Rejected[reason]);
-    return reasons.isEmpty() ? text : text + QStringLiteral("：") + reasons.join(QStringLiteral("，"));
+    return QStringLiteral("本轮全部发送方拒收 %1 句：%2")
+        .arg(counts.RejectedTotal())
+        .arg(reasons.join(QStringLiteral("，")));
 }
 
 QString FixKind(int quality) {
@@ -250,8 +248,7 @@ QList<TViewLine> TReceiverViews::CensusLines() const {
     if (!others.isEmpty())
         lines.append({QStringLiteral("接收机以 %1 发送：经纬度、海拔、时间和星空图只读 GP 语句")
                           .arg(others.join(QStringLiteral("、")))});
-    const TSentenceCounts& counts = d->Receiver.Counts();
-    if (counts.Accepted + counts.RejectedTotal() > 0) lines.append({ModelCounts(counts)});
+    if (d->Receiver.Counts().RejectedTotal() > 0) lines.append({ModelRejections(d->Receiver.Counts())});
     lines.append({QStringLiteral("语句\t到达\t解码\t未解码原因"), ReceiverPanel::GuideColor});
     const auto rows = std::max<qsizetype>(CensusBodyLines + 1 - lines.size(), 0);
     const auto tokens = qsizetype(report.Tokens.size());

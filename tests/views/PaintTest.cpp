@@ -129,6 +129,7 @@ private slots:
     void lineMessages_data();
     void lineMessages();
     void garbledTokens();
+    void modelRejections();
     void staleGreysEveryView_data();
     void staleGreysEveryView();
     void numbersWithoutSeparators();
@@ -343,6 +344,18 @@ void PaintTest::garbledTokens() {
     // The '$' that ended the first token is stepped over, as the decoder does.
     QVERIFY(lines.contains(QStringLiteral("?line no…\t1\t0\t'$'被前句占去 1")));
     QVERIFY(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")));
+}
+
+// What the model refused, from any talker, is counted by reason beside the decoder's own census.
+void PaintTest::modelRejections() {
+    Viewed viewed;
+    viewed.Feed(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1"), 1000);
+    QVERIFY(Texts(viewed.Views.CensusLines()).filter(QStringLiteral("拒收")).isEmpty());
+    viewed.Feed(QByteArray(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1")).replace("*", "1*") + "$GPTXT," +
+                    QByteArray(200, 'A') + "\r\n",
+                2000);
+    const QStringList lines = Texts(viewed.Views.CensusLines());
+    QVERIFY2(lines.contains(QStringLiteral("本轮全部发送方拒收 2 句：校验错 1，过长 1")), qPrintable(lines.join('\n')));
 }
 
 void PaintTest::staleGreysEveryView_data() {
