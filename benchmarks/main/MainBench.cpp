@@ -1,8 +1,9 @@
-// What one receiver burst costs the main window (decode, labels, views, sky plot repaint) offscreen,
+// What one receiver burst costs the main window (decode, model, labels, views, sky plot repaint) offscreen,
 // and the program's time from start to its first painted window and its peak memory.
 #include "ChunkText.h"
 #include "Main.h"
 #include "PaintBox.h"
+#include "PositionStats.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pty.h>
@@ -77,6 +79,68 @@ void BM_ReceiveBurst(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(Burst.size()));
 }
 BENCHMARK(BM_ReceiveBurst)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// A sentence with its checksum and line end.
+std::string Sentence(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return '$' + body + tail;
+}
+
+// One second of a multi-constellation receiver talking GN: 42 satellites in view of four systems, 16 of them used,
+// in 18 sentences and about 1.4 kB. The time of fix moves on with every second, so each burst is a new fix.
+std::string GnssBurst(int second) {
+    char time[16];
+    std::snprintf(time, sizeof time, "0632%02d.00", second % 60);
+    const std::string north = second % 2 ? "2232.5857" : "2232.5861";
+    std::string burst =
+        Sentence("GNGGA," + std::string(time) + "," + north + ",N,11356.3650,E,1,16,0.62,47.1,M,-2.3,M,,") +
+        Sentence("GNRMC," + std::string(time) + ",A," + north + ",N,11356.3650,E,0.12,,151226,,,A,V");
+    const struct {
+        const char* Talker;
+        int First, Count;
+        char SystemId;
+    } systems[] = {{"GP", 1, 12, '1'}, {"GL", 65, 10, '2'}, {"GA", 1, 10, '3'}, {"GB", 1, 10, '4'}};
+    for (const auto& system : systems) {
+        std::string body = "GNGSA,A,3";
+        for (int place = 0; place < 12; ++place)
+            body += place < 4 ? ',' + std::to_string(system.First + place) : std::string(",");
+        burst += Sentence(body + ",1.05,0.62,0.85," + system.SystemId);
+    }
+    for (const auto& system : systems) {
+        const int messages = (system.Count + 3) / 4;
+        for (int message = 1; message <= messages; ++message) {
+            std::string body = std::string(system.Talker) + "GSV," + std::to_string(messages) + "," +
+                               std::to_string(message) + "," + std::to_string(system.Count);
+            for (int sat = (message - 1) * 4; sat < std::min(message * 4, system.Count); ++sat)
+                body += ',' + std::to_string(system.First + sat) + ',' + std::to_string(10 + sat * 6) + ',' +
+                        std::to_string(sat * 33 % 360) + ',' + std::to_string(18 + sat * 3);
+            burst += Sentence(body);
+        }
+    }
+    return burst;
+}
+
+// The window's clock moves on a second with every burst, as at 1 Hz: the census's window holds ten bursts and its
+// figures hold still, as they do on a real line.
+void BM_ReceiveGnssBurst(benchmark::State& state) {
+    ShownMain main;
+    std::int64_t second = 0;
+    main.frm.Clock = [&second] { return second * 1000; };
+    const std::string bursts[2] = {GnssBurst(0), GnssBurst(1)};
+    // An hour of fixes first: the accuracy figures then cover as many fixes as they ever keep.
+    while (second < std::int64_t(TPositionStats::KeptSamples))
+        main.Receive(bursts[second++ % 2]);
+    for (auto _ : state)
+        main.Receive(bursts[second++ % 2]);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(bursts[0].size()));
+    state.counters["bytes"] = double(bursts[0].size());
+    state.counters["satellites"] = double(main.frm.Receiver.Satellites().size());
+}
+BENCHMARK(BM_ReceiveGnssBurst)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The shares of one burst: the decoder alone, and each box's repaint.
 void BM_DecodeBurst(benchmark::State& state) {

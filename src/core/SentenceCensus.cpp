@@ -1,11 +1,8 @@
 #include "SentenceCensus.h"
 
-#include "GpsFunc.h"
 #include "NmeaScan.h"
-#include "NumberFormat.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -81,17 +78,6 @@ std::string_view NmeaField(std::string_view sentence, int number) {
     return {};
 }
 
-std::optional<TFixSample> GgaFix(const TSentence& sentence) {
-    if (sentence.Fate != TSentenceFate::Decoded || sentence.Token != "GPGGA") return std::nullopt;
-    if (NmeaField(sentence.Text, 3).empty() || NmeaField(sentence.Text, 5).empty()) return std::nullopt;
-    if (ParseNmeaInteger(NmeaField(sentence.Text, 6)) == 0) return std::nullopt;
-    TGpsData data{};
-    ParseGpsData(sentence.Text, data);
-    if (!(std::fabs(data.Latitude) <= 90 && std::fabs(data.Longitude) <= 180 && std::isfinite(data.Altitude)))
-        return std::nullopt;
-    return TFixSample{data.Latitude, data.Longitude, data.Altitude};
-}
-
 void TSentenceCensus::SetPort(bool open, std::int64_t nowMs) {
     PortOpen = open;
     if (open) WatchedSince = nowMs;
@@ -155,18 +141,24 @@ TCensusReport TSentenceCensus::Report(std::int64_t nowMs) const {
         report.Tokens.emplace_back(token, tally);
         report.BadChecksums += tally.BadChecksums;
     }
+    // The decoder's own sentences first, in its table's order; the map gives the others alphabetically.
+    const auto rank = [](const std::string& token) {
+        const nmea::TAcceptedSentence* accepted = nmea::FromGpTalker(token) ? nmea::AcceptedType(token) : nullptr;
+        return accepted ? accepted - nmea::AcceptedSentences.data() : std::ssize(nmea::AcceptedSentences);
+    };
     std::stable_sort(report.Tokens.begin(), report.Tokens.end(),
-                     [](const auto& a, const auto& b) { return a.second.Arrived > b.second.Arrived; });
+                     [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
     if (LastGga) report.GgaAgeMs = nowMs - *LastGga;
+    report.Line = Line(nowMs);
+    return report;
+}
 
+TLineState TSentenceCensus::Line(std::int64_t nowMs) const {
     if (LastByte && nowMs - *LastByte < QuietMs) {
         const std::int64_t dollarFree = LastDollar ? std::max(*LastDollar, FlowSince) : FlowSince;
-        report.Line = nowMs - dollarFree >= QuietMs ? TLineState::NoDollar : TLineState::Receiving;
-    } else if (!PortOpen) {
-        report.Line = TLineState::Closed;
-    } else {
-        const std::int64_t quietSince = LastByte ? std::max(*LastByte, *WatchedSince) : *WatchedSince;
-        report.Line = nowMs - quietSince >= QuietMs ? TLineState::Silent : TLineState::Waiting;
+        return nowMs - dollarFree >= QuietMs ? TLineState::NoDollar : TLineState::Receiving;
     }
-    return report;
+    if (!PortOpen) return TLineState::Closed;
+    const std::int64_t quietSince = LastByte ? std::max(*LastByte, *WatchedSince) : *WatchedSince;
+    return nowMs - quietSince >= QuietMs ? TLineState::Silent : TLineState::Waiting;
 }

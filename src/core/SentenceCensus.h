@@ -2,7 +2,6 @@
 #pragma once
 
 #include "NmeaSentences.h"
-#include "PositionStats.h"
 
 #include <array>
 #include <cstddef>
@@ -52,10 +51,6 @@ private:
 // Field number of a sentence's text as the decoder splits it (0 is the token): a field ends at ',', '*' or '$'.
 std::string_view NmeaField(std::string_view sentence, int number);
 
-// The position of a decoded GPGGA sentence, as the decoder reads it; none when the sentence reports no fix
-// (an empty hemisphere field, or fix quality 0) or a position off the globe.
-std::optional<TFixSample> GgaFix(const TSentence& sentence);
-
 struct TTokenTally {
     int Arrived = 0;
     std::array<int, SentenceFateCount> ByFate{};
@@ -74,7 +69,7 @@ enum class TLineState {
 
 struct TCensusReport {
     double BytesPerSecond = 0;
-    std::vector<std::pair<std::string, TTokenTally>> Tokens; // most arrived first
+    std::vector<std::pair<std::string, TTokenTally>> Tokens; // GPGGA, GPGSA, GPRMC, GPGSV, then the others A-Z
     int BadChecksums = 0;
     std::optional<std::int64_t> GgaAgeMs; // since the last decoded GPGGA
     TLineState Line = TLineState::Closed;
@@ -94,6 +89,8 @@ public:
     // Forgets the chunks that have left the window.
     void Expire(std::int64_t nowMs);
     TCensusReport Report(std::int64_t nowMs) const;
+    // The report's line state alone, without counting.
+    TLineState Line(std::int64_t nowMs) const;
 
 private:
     // Alike sentences of one chunk counted together, so a storm of them costs no more than one.

@@ -63,7 +63,7 @@ TCommSettings LayoutCommSettings(const TPortChoice& port) {
 } // namespace
 
 TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
+    : QMainWindow(parent), Clock(SteadyMs), ui(std::make_unique<Ui::TfrmMain>()),
       ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
     ui->setupUi(this);
     setFont(FormFont());
@@ -108,15 +108,17 @@ void TfrmMain::ConnectHandlers() {
     connect(ui->pbxSat, &TPaintBox::OnPaint, this,
             [this](TPaintBox* Sender, QPainter& Canvas) { GuardPaint([&] { pbxSatPaint(Sender, Canvas); }); });
     connect(ui->PaintBox1, &TPaintBox::OnPaint, this, [this](TPaintBox* Sender, QPainter& Canvas) {
-        GuardPaint([&] { Views.PaintPanel(Canvas, Sender->size(), GpsData); });
+        GuardPaint([&] { Views.PaintPanel(Canvas, Sender->size()); });
     });
     connect(ui->PaintBox2, &TPaintBox::OnPaint, this, [this](TPaintBox* Sender, QPainter& Canvas) {
-        GuardPaint([&] { Views.PaintCompass(Canvas, Sender->size(), GpsData); });
+        GuardPaint([&] { Views.PaintCompass(Canvas, Sender->size()); });
     });
     connect(&ViewsTick, &QTimer::timeout, this, [this] {
         Guard([this] {
-            Views.Tick(SteadyMs());
+            Views.Tick(Clock());
+            ShowReceiverLabels();
             ui->PaintBox1->update();
+            ui->PaintBox2->update();
         });
     });
 }
@@ -161,8 +163,9 @@ void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLeng
     const std::span<const std::string_view> texts = ChunkTexts.Take(bytes);
     for (const std::string_view text : texts)
         ParseGpsData(text, GpsData);
-    Receiver.Feed(bytes, SteadyMs());
-    ShowReceiverViews(bytes, texts);
+    const qint64 now = Clock();
+    Receiver.Feed(bytes, now, [this](const TFix& fix) { Views.FixReceived(fix); });
+    ShowReceiverViews(bytes, texts, now);
     emit ReceiverChanged();
     ShowPosition();
 }
@@ -178,12 +181,19 @@ void TfrmMain::ShowChunkInPane(std::string_view bytes) {
     ui->Memo1->setPlainText(shown);
 }
 
-void TfrmMain::ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts) {
-    Views.ChunkReceived(bytes, texts, SteadyMs());
-    SetLabelText(ui->lblStatus, Views.StatusText(GpsData));
-    SetLabelText(ui->lblSat, Views.SatText(GpsData));
+void TfrmMain::ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs) {
+    Views.ChunkReceived(bytes, texts, nowMs);
+    ShowReceiverLabels();
     ui->PaintBox1->repaint();
     ui->PaintBox2->repaint();
+}
+
+void TfrmMain::ShowReceiverLabels() {
+    SetLabelText(ui->lblStatus, Views.StatusText());
+    SetLabelText(ui->lblSat, Views.SatText());
+    const QPalette labels = Views.LabelPalette(palette());
+    for (QLabel* label : {ui->lblStatus, ui->lblSat})
+        if (label->palette() != labels) label->setPalette(labels);
 }
 
 void TfrmMain::ShowPosition() {
@@ -199,9 +209,16 @@ void TfrmMain::N3Click(QObject*) {
 }
 
 void TfrmMain::N4Click(QObject*) {
+    StartRun();
+}
+
+// A new positioning run: the model and the views forget the fixes, the satellites and the test figures.
+void TfrmMain::StartRun() {
     Views.Reset();
-    Receiver.Reset(SteadyMs());
+    Receiver.Reset(Clock());
+    ShowReceiverLabels();
     ui->PaintBox1->repaint();
+    ui->PaintBox2->repaint();
     emit ReceiverChanged();
 }
 
@@ -223,7 +240,12 @@ void TfrmMain::GPS1Click(QObject*) {
 }
 
 void TfrmMain::PortChanged() {
-    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), TComm::DevicePath(Comm1.CommName()), SourceNote(Comm1));
+    const QString device = TComm::DevicePath(Comm1.CommName());
+    const std::optional<QString> opened = Comm1.IsOpen() ? std::optional(device) : std::nullopt;
+    // A port newly opened may be another receiver, or the same one started afresh: a new run.
+    if (opened && opened != OpenedDevice) StartRun();
+    OpenedDevice = opened;
+    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1));
 }
 
 // The views say at once when the source goes away and comes back, and how much a flood cost.

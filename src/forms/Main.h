@@ -9,6 +9,7 @@
 #include "Recorder.h"
 #include "SerialChoices.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QMainWindow>
@@ -42,6 +43,8 @@ public:
     TGpsData GpsData{};
     // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
     TReceiver Receiver;
+    // The steady clock, in milliseconds, that times what the views say about the line; a test may set its own.
+    std::function<qint64()> Clock;
 
     // Appends every received byte to file until recording is switched off or the window closes; raises
     // ERecordError when the file cannot be opened.
@@ -73,7 +76,9 @@ private:
     void ConnectRecording();
     void ApplyLayoutCommSettings(const TPortChoice& port);
     void ShowChunkInPane(std::string_view bytes);
-    void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts);
+    void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs);
+    void ShowReceiverLabels();
+    void StartRun();
     void ShowPosition();
     void PortChanged();
     void WatchSource();
@@ -90,7 +95,8 @@ private:
     // The ports offered again in the settings dialog.
     TUsedPorts UsedPorts;
     TRecorder Recorder;
-    TReceiverViews Views;
+    TReceiverViews Views{Receiver};
+    std::optional<QString> OpenedDevice; // the device of the port's current opening
     QTimer ViewsTick;
     QStringDecoder ByteDecoder;
     char DecimalSeparator = '.';

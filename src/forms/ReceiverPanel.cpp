@@ -1,7 +1,5 @@
 #include "ReceiverPanel.h"
 
-#include "SkyPlot.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,9 +10,11 @@ namespace ReceiverPanel {
 
 namespace {
 
-constexpr int SignalBottom = 118, AccuracyTop = 120, AccuracyBottom = 264, CensusTop = 268;
-constexpr int ScatterSide = 142;
-constexpr int Slots = sizeof(TGpsData::Sats) / sizeof(TSatInfo);
+// The labels' widest texts, a hemisphere letter and 22 characters of a number in exponent form at 6 pixels each,
+// start at x 64 of the window and so reach x 42 of the panel, which starts at x 160.
+constexpr int LabelClearance = 52;
+constexpr int SignalBottom = 112, LeadLineTop = 113, AccuracyTop = 127, PaneTop = 264, CensusTop = 268;
+constexpr int ScatterSide = PaneTop - AccuracyTop - 1;
 
 bool WholePixels(double value) {
     return value == std::floor(value);
@@ -95,14 +95,17 @@ TTextCells::TCell TTextCells::Render(const TKey& key) const {
 }
 
 QRect SignalArea(QSize box) {
-    return {0, 0, box.width(), SignalBottom};
+    return {LabelClearance, 0, std::max(0, box.width() - LabelClearance - 4), SignalBottom};
+}
+QRect LeadLineArea(QSize box) {
+    return {0, LeadLineTop, box.width(), LineHeight};
 }
 QRect ScatterArea(QSize) {
     return {4, AccuracyTop + 1, ScatterSide, ScatterSide};
 }
 QRect AccuracyTextArea(QSize box) {
     const int left = 4 + ScatterSide + 8;
-    return {left, AccuracyTop, box.width() - left, AccuracyBottom - AccuracyTop};
+    return {left, AccuracyTop, box.width() - left, PaneTop - AccuracyTop};
 }
 QRect CensusArea(QSize box) {
     return {0, CensusTop, box.width(), std::max(0, box.height() - CensusTop)};
@@ -121,36 +124,14 @@ double ScatterScale(const TAccuracy& accuracy) {
     return scale * 10;
 }
 
-void DrawSignalBars(QPainter& painter, TTextCells& cells, QRect area, const TGpsData& data) {
-    painter.save();
-    const int baseline = area.bottom() - LineHeight - 3;
-    const int fullHeight = baseline - area.top() - 2 * LineHeight;
-    const int pitch = (area.width() - 8) / Slots;
-    const int barWidth = pitch * 2 / 3;
-    painter.setPen(GuideColor);
-    painter.drawLine(area.left() + 4, baseline, area.right() - 4, baseline);
-    int place = 0;
-    for (const TSatInfo& sat : data.Sats) {
-        if (sat.PRN == 0) continue;
-        const int left = area.left() + 4 + place++ * pitch;
-        const int height = std::clamp(sat.SNR, 0, FullBarSnr) * fullHeight / FullBarSnr;
-        const QColor color = IsStrongSignal(sat) ? StrongColor : WeakColor;
-        painter.fillRect(left + (pitch - barWidth) / 2, baseline - height, barWidth, height, color);
-        cells.Draw(painter, {left, baseline - height - LineHeight, pitch, LineHeight}, QString::number(sat.SNR), color,
-                   Qt::AlignHCenter);
-        cells.Draw(painter, {left, baseline + 2, pitch, LineHeight}, QString::number(sat.PRN), Qt::black,
-                   Qt::AlignHCenter);
-    }
-    painter.restore();
-}
-
-void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes) {
+void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes,
+                 const TInk& ink) {
     painter.save();
     painter.setClipRect(area);
     painter.setBrush(Qt::NoBrush);
     const QPointF centre = QRectF(area).center();
     const double radius = area.width() / 2.0 - 1;
-    painter.setPen(GuideColor);
+    painter.setPen(ink(GuideColor));
     painter.drawEllipse(centre, radius, radius);
     painter.drawLine(QPointF(centre.x() - radius, centre.y()), QPointF(centre.x() + radius, centre.y()));
     painter.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
@@ -173,17 +154,17 @@ void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const
         for (const TOffset& fix : fixes) {
             const QRectF square(centre.x() + fix.East * pixelsPerMetre - 1, centre.y() - fix.North * pixelsPerMetre - 1,
                                 3, 3);
-            if (!unscaled || fillsNewPixels(square)) painter.fillRect(square, FixColor);
+            if (!unscaled || fillsNewPixels(square)) painter.fillRect(square, ink(FixColor));
         }
-        painter.setPen(QPen(Cep50Color, 1));
+        painter.setPen(QPen(ink(Cep50Color), 1));
         painter.drawEllipse(centre, accuracy.Cep50 * pixelsPerMetre, accuracy.Cep50 * pixelsPerMetre);
-        painter.setPen(QPen(Cep95Color, 1));
+        painter.setPen(QPen(ink(Cep95Color), 1));
         painter.drawEllipse(centre, accuracy.Cep95 * pixelsPerMetre, accuracy.Cep95 * pixelsPerMetre);
     }
     painter.restore();
 }
 
-void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TViewLine>& lines,
+void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TViewLine>& lines, const TInk& ink,
                const QList<int>& cellOffsets) {
     painter.save();
     painter.setClipRect(area);
@@ -194,24 +175,24 @@ void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TVi
             const int left = area.left() + 4 + cellOffsets.value(cell, cellOffsets.back());
             const bool lastCell = cell + 1 == texts.size() || cell + 1 >= cellOffsets.size();
             const int right = lastCell ? area.right() : area.left() + cellOffsets[cell + 1];
-            cells.Draw(painter, {left, top, right - left, LineHeight}, texts[cell], lines[row].Color);
+            cells.Draw(painter, {left, top, right - left, LineHeight}, texts[cell], ink(lines[row].Color));
         }
     }
     painter.restore();
 }
 
-void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course) {
+void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course, const TInk& ink) {
     painter.save();
     const QRect ring = CompassRing(box);
-    painter.setPen(RingColor);
+    painter.setPen(ink(RingColor));
     painter.drawEllipse(ring.adjusted(0, 0, -1, -1));
+    cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"), ink(Qt::black),
+               Qt::AlignHCenter);
     if (course) {
         const QPointF centre = QRectF(ring).center();
         const double length = ring.width() / 2.0 - LineHeight - 4; // clear of the north mark
         const double angle = *course * std::numbers::pi / 180;
-        cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"), Qt::black,
-                   Qt::AlignHCenter);
-        painter.setPen(QPen(NeedleColor, 2));
+        painter.setPen(QPen(ink(NeedleColor), 2));
         painter.drawLine(centre, centre + QPointF(std::sin(angle) * length, -std::cos(angle) * length));
     }
     painter.restore();

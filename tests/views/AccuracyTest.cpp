@@ -1,8 +1,7 @@
 // Positioning accuracy on point clouds of known spread, and on a real receiver's fixes.
-#include "ChunkText.h"
 #include "GpsFunc.h"
 #include "PositionStats.h"
-#include "SentenceCensus.h"
+#include "Receiver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,7 +171,7 @@ void AccuracyTest::clearStartsANewRun() {
     QVERIFY(std::fabs(stats.Summary().Cep95 - 1) < 1e-3);
 }
 
-// A stationary receiver's fixes through the census, against figures worked out here on a flat
+// A stationary receiver's fixes through the receiver model, against figures worked out here on a flat
 // approximation from the sentences' own text.
 void AccuracyTest::realCapture() {
     QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/gpsd-telit-he910.nmea"));
@@ -180,13 +179,11 @@ void AccuracyTest::realCapture() {
     const QByteArray capture = file.readAll();
 
     TPositionStats stats;
-    TSentenceCensus census;
-    TChunkTexts texts;
+    TReceiver receiver;
     std::int64_t now = 0;
-    for (const QByteArray& line : capture.split('\n')) {
-        const std::string chunk = (line + '\n').toStdString();
-        census.AddChunk(chunk, texts.Take(chunk), now += 100, [&](const TSentence& sentence) {
-            if (const auto fix = GgaFix(sentence)) stats.Add(*fix);
+    for (const QByteArray& line : capture.split('\n'))
+        receiver.Feed((line + '\n').toStdString(), now += 100, [&](const TFix& fix) {
+            stats.Add({fix.Latitude, fix.Longitude, float(fix.AltitudeMsl)});
         });
     }
 

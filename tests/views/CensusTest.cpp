@@ -71,8 +71,7 @@ private slots:
     void lineState_data();
     void lineState();
     void windowForgetsOldChunks();
-    void ggaFixes_data();
-    void ggaFixes();
+    void fixedTableOrder();
     void sameJudgementAsTheDecoder();
 };
 
@@ -164,42 +163,20 @@ void CensusTest::windowForgetsOldChunks() {
     QCOMPARE(report.Line, TLineState::NoDollar);
 }
 
-void CensusTest::ggaFixes_data() {
-    QTest::addColumn<QByteArray>("sentence");
-    QTest::addColumn<bool>("fix");
-    QTest::addColumn<double>("latitude");
-    QTest::addColumn<double>("longitude");
-    QTest::addColumn<double>("altitude");
-    QTest::newRow("fix") << Gga << true << 48.1173 << 11.516666666666667 << 545.4;
-    QTest::newRow("south and west") << QByteArray("$GPGGA,1,3015.5,S,11322.6,W,2,08,0.9,-12.5,M,,M,,*00\r\n") << true
-                                    << -30.258333333333333 << -113.37666666666667 << -12.5;
-    QTest::newRow("no fix, empty fields")
-        << QByteArray("$GPGGA,123519,,,,,0,00,,,M,,M,,*66\r\n") << false << 0.0 << 0.0 << 0.0;
-    QTest::newRow("no fix, last position kept")
-        << QByteArray(Gga).replace(",1,08,", ",0,08,") << false << 0.0 << 0.0 << 0.0;
-    QTest::newRow("fix quality left empty")
-        << QByteArray(Gga).replace(",1,08,", ",,08,") << true << 48.1173 << 11.516666666666667 << 545.4;
-    QTest::newRow("off the globe") << QByteArray(Gga).replace("4807.038", "9107.038") << false << 0.0 << 0.0 << 0.0;
-    QTest::newRow("other talker") << QByteArray(Gga).replace("GPGGA", "GNGGA") << false << 0.0 << 0.0 << 0.0;
-    QTest::newRow("field count") << QByteArray(Gga).replace(",,*", ",*") << false << 0.0 << 0.0 << 0.0;
-}
-
-void CensusTest::ggaFixes() {
-    QFETCH(QByteArray, sentence);
-    QFETCH(bool, fix);
-    QFETCH(double, latitude);
-    QFETCH(double, longitude);
-    QFETCH(double, altitude);
-    const std::string text = sentence.toStdString();
-    TSentenceWalker walker(text);
-    TSentence first;
-    QVERIFY(walker.Next(first));
-    const std::optional<TFixSample> sample = GgaFix(first);
-    QCOMPARE(sample.has_value(), fix);
-    if (!fix) return;
-    QVERIFY(std::fabs(sample->Latitude - latitude) < 1e-12);
-    QVERIFY(std::fabs(sample->Longitude - longitude) < 1e-12);
-    QCOMPARE(sample->Altitude, float(altitude));
+// Rows keep their places whatever arrives most: the decoder's four sentences first, in its own order, then the
+// others alphabetically.
+void CensusTest::fixedTableOrder() {
+    const QByteArray others = "$GPZDA,1*00\r\n$BDGSV,1*00\r\n$GNGSA,A,3*00\r\n";
+    const QList<QByteArray> runs = {Gga + Gsa + Rmc + Gsv + others, Gsv + Gsv + Gsv + others + others + Rmc + Gsa + Gga,
+                                    others + Gsa + Gga + Gsv + Gsv + Rmc + Rmc + Rmc + Rmc};
+    for (const QByteArray& run : runs) {
+        TSentenceCensus census;
+        census.AddChunk(run.toStdString(), 0);
+        QStringList order;
+        for (const auto& [token, tally] : census.Report(0).Tokens)
+            order << QString::fromStdString(token);
+        QCOMPARE(order.join(' '), QStringLiteral("GPGGA GPGSA GPRMC GPGSV BDGSV GNGSA GPZDA"));
+    }
 }
 
 // Every capture, cut into chunks that split sentences: a sentence type counts as decoded in a chunk text

@@ -1,9 +1,13 @@
-// The receiver views as painted: each area blank before data and filled after a replayed capture,
-// bars, needle and scatter where the data puts them, the texts beside them, and "定位" clearing the run.
+// The receiver views as painted from the receiver model: each area blank before data and filled after a replayed
+// capture, bars, needle and scatter where the data puts them, the texts beside them, "定位" clearing the run, and
+// every view grey once the line has been quiet for 3 s.
 #include "ChunkText.h"
-#include "GpsFunc.h"
+#include "FormPlacement.h"
+#include "Receiver.h"
 #include "ReceiverPanel.h"
+#include "ReceiverPanelBars.h"
 #include "ReceiverViews.h"
+#include "Sentences.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,19 +21,24 @@ const QSize Panel(449, 449), Compass(129, 129);
 
 enum class Box { Panel, Compass };
 
-QImage Render(const TReceiverViews& views, Box box, const TGpsData& data, int fontPixels = 12) {
+// The form's font as the paint boxes draw it.
+QFont ViewFont(int pixels = 12) {
+    QFont font = FormFont();
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QImage Render(const TReceiverViews& views, Box box, int fontPixels = 12) {
     QImage image(box == Box::Panel ? Panel : Compass, QImage::Format_RGB32);
     image.fill(ButtonFace);
     QPainter painter(&image);
     painter.setBrush(QBrush(ButtonFace, Qt::SolidPattern));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(fontPixels);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(ViewFont(fontPixels));
     if (box == Box::Panel)
-        views.PaintPanel(painter, Panel, data);
+        views.PaintPanel(painter, Panel);
     else
-        views.PaintCompass(painter, Compass, data);
+        views.PaintCompass(painter, Compass);
     return image;
 }
 
@@ -45,37 +54,63 @@ int CountNonBackground(const QImage& image, QRect area) {
     return area.width() * area.height() - CountPixels(image, area, ButtonFace);
 }
 
-// What the main window does with a chunk: decode its texts into the record, then hand it to the views.
-void Feed(TReceiverViews& views, TGpsData& data, const QByteArray& chunk, qint64 nowMs) {
-    TChunkTexts chunkTexts;
-    const std::string bytes = chunk.toStdString();
-    const auto texts = chunkTexts.Take(bytes);
-    for (const std::string_view text : texts)
-        ParseGpsData(text, data);
-    views.ChunkReceived(bytes, texts, nowMs);
+// The signal bars alone on a blank panel, and where their layout puts each bar.
+QImage RenderBars(const std::vector<TSatellite>& satellites) {
+    QImage image(Panel, QImage::Format_RGB32);
+    image.fill(ButtonFace);
+    QPainter painter(&image);
+    painter.setFont(ViewFont());
+    ReceiverPanel::TTextCells cells;
+    cells.BeginPaint(painter);
+    ReceiverPanel::DrawSignalBars(painter, cells, ReceiverPanel::SignalArea(Panel), satellites, {});
+    return image;
+}
+ReceiverPanel::TBarLayout BarLayout(const std::vector<TSatellite>& satellites) {
+    return ReceiverPanel::LayBars(ReceiverPanel::SignalArea(Panel), ReceiverPanel::SignalBars(satellites),
+                                  QFontMetrics(ViewFont()));
 }
 
-// A capture as a receiver sends it: one burst a second, each beginning with its GGA sentence.
-bool Replay(const QString& name, TReceiverViews& views, TGpsData& data, qint64& nowMs) {
-    QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QByteArray burst;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.contains("GGA,") && !burst.isEmpty()) {
-            Feed(views, data, burst, nowMs += 1000);
-            burst.clear();
-        }
-        burst += line + '\n';
+// The model and its views, fed as the main window feeds them: the model first, its new fixes to the views, then
+// the views.
+struct Viewed {
+    TReceiver Receiver;
+    TReceiverViews Views{Receiver};
+    TChunkTexts ChunkTexts;
+    qint64 Now = 0;
+
+    Viewed() { Views.SetPort(true, QStringLiteral("/dev/ttyUSB0")); }
+    void Feed(const QByteArray& chunk, qint64 nowMs) {
+        const std::string bytes = chunk.toStdString();
+        Receiver.Feed(bytes, nowMs, [&](const TFix& fix) { Views.FixReceived(fix); });
+        Views.ChunkReceived(bytes, ChunkTexts.Take(bytes), nowMs);
+        Now = nowMs;
     }
-    Feed(views, data, burst, nowMs += 1000);
-    return true;
-}
+    // A capture as a receiver sends it: one burst a second, each beginning with its GGA sentence.
+    bool Replay(const QString& name) {
+        QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/") + name);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        QByteArray burst;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.contains("GGA,") && !burst.isEmpty()) {
+                Feed(burst, Now + 1000);
+                burst.clear();
+            }
+            burst += line + '\n';
+        }
+        Feed(burst, Now + 1000);
+        return true;
+    }
+};
 
 QStringList Texts(const QList<TViewLine>& lines) {
     QStringList texts;
     for (const TViewLine& line : lines)
         texts << line.Text;
     return texts;
+}
+
+QByteArray Rmc(const QByteArray& time, const QByteArray& knots, const QByteArray& course) {
+    return Sentence("GPRMC," + time + ",A,4807.038,N,01131.000,E," + knots + ',' + course + ",151226,,,A");
 }
 
 } // namespace
@@ -86,216 +121,320 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void areasFillWithACapture_data();
     void areasFillWithACapture();
-    void labelsFromACapture();
-    void signalBars();
-    void needleFollowsTheCourse_data();
-    void needleFollowsTheCourse();
+    void barsGroupedAndMarked();
+    void manySatellitesFit_data();
+    void manySatellitesFit();
+    void courseNeedsMotion_data();
+    void courseNeedsMotion();
     void resetClearsTheRun();
     void censusOfOtherTalkers();
     void lineMessages_data();
     void lineMessages();
     void garbledTokens();
+    void modelRejections();
+    void staleGreysEveryView_data();
+    void staleGreysEveryView();
+    void numbersWithoutSeparators();
     void repaintsMatchAFirstPaint_data();
     void repaintsMatchAFirstPaint();
 };
 
 void PaintTest::areasFillWithACapture_data() {
     QTest::addColumn<QString>("capture");
-    QTest::addColumn<Box>("box");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QColor>("color");
-    QTest::newRow("weak bars") << "gpsd-bu353s4.nmea" << Box::Panel << ReceiverPanel::SignalArea(Panel)
-                               << ReceiverPanel::WeakColor;
-    QTest::newRow("strong bars") << "gpsd-bu353s4.nmea" << Box::Panel << ReceiverPanel::SignalArea(Panel)
-                                 << ReceiverPanel::StrongColor;
-    QTest::newRow("fixes") << "gpsd-bu353s4.nmea" << Box::Panel << ReceiverPanel::ScatterArea(Panel)
-                           << ReceiverPanel::FixColor;
-    QTest::newRow("CEP50 circle") << "gpsd-bu353s4.nmea" << Box::Panel << ReceiverPanel::ScatterArea(Panel)
-                                  << ReceiverPanel::Cep50Color;
-    QTest::newRow("CEP95 circle") << "gpsd-bu353s4.nmea" << Box::Panel << ReceiverPanel::ScatterArea(Panel)
-                                  << ReceiverPanel::Cep95Color;
-    QTest::newRow("needle") << "gpsd-pharos-360.nmea" << Box::Compass << QRect(QPoint(0, 0), Compass)
-                            << ReceiverPanel::NeedleColor;
+    const QString gn = QStringLiteral("gpsd-bu353-glonass.nmea");
+    QTest::newRow("weak bars") << gn << ReceiverPanel::SignalArea(Panel) << ReceiverPanel::WeakColor;
+    QTest::newRow("strong bars") << gn << ReceiverPanel::SignalArea(Panel) << ReceiverPanel::StrongColor;
+    QTest::newRow("fixes") << gn << ReceiverPanel::ScatterArea(Panel) << ReceiverPanel::FixColor;
+    QTest::newRow("CEP50 circle") << gn << ReceiverPanel::ScatterArea(Panel) << ReceiverPanel::Cep50Color;
+    QTest::newRow("CEP95 circle") << gn << ReceiverPanel::ScatterArea(Panel) << ReceiverPanel::Cep95Color;
 }
 
 void PaintTest::areasFillWithACapture() {
     QFETCH(QString, capture);
-    QFETCH(Box, box);
     QFETCH(QRect, area);
     QFETCH(QColor, color);
-    TReceiverViews views;
-    views.SetPort(true, QStringLiteral("/dev/ttyUSB0"));
-    TGpsData data{};
-    QCOMPARE(CountPixels(Render(views, box, data), area, color), 0);
-    qint64 now = 0;
-    if (!Replay(capture, views, data, now)) QSKIP("needs the receiver captures");
-    QVERIFY(CountPixels(Render(views, box, data), area, color) > 0);
+    Viewed viewed;
+    QCOMPARE(CountPixels(Render(viewed.Views, Box::Panel), area, color), 0);
+    if (!viewed.Replay(capture)) QSKIP("needs the receiver captures");
+    QVERIFY(CountPixels(Render(viewed.Views, Box::Panel), area, color) > 0);
 }
 
-void PaintTest::labelsFromACapture() {
-    TReceiverViews views;
-    TGpsData data{};
-    QCOMPARE(views.StatusText(data), QString());
-    QCOMPARE(views.SatText(data), QString());
-    QVERIFY(views.CompassLines(data).isEmpty());
-    const QImage blank = Render(views, Box::Compass, data);
-    QCOMPARE(CountNonBackground(blank, QRect(0, ReceiverPanel::CompassRing(Compass).bottom() + 1, 129, 20)), 0);
-
-    qint64 now = 0;
-    if (!Replay(QStringLiteral("gpsd-pharos-360.nmea"), views, data, now)) QSKIP("needs the receiver captures");
-    // Its last GSA reports a 3D fix; its last whole GSV messages hold 8 satellites, 5 of them heard (the third
-    // message, short of fields, is never decoded); its last RMC gives 0.033580 knots on course 1.77.
-    QCOMPARE(views.StatusText(data), QStringLiteral("3D Fix"));
-    QCOMPARE(views.SatText(data), QStringLiteral("卫星数 8，有信号 5"));
-    QCOMPARE(Texts(views.CompassLines(data)), QStringList({"0.0 节  0.1 km/h", "航向 1.8°"}));
-    const QImage filled = Render(views, Box::Compass, data);
-    QVERIFY(CountNonBackground(filled, QRect(0, ReceiverPanel::CompassRing(Compass).bottom() + 1, 129, 20)) > 0);
-    const QStringList accuracy = Texts(views.AccuracyLines());
-    QCOMPARE(accuracy.first(), QStringLiteral("定位精度：样本 21"));
-    QVERIFY(CountNonBackground(Render(views, Box::Panel, data), ReceiverPanel::AccuracyTextArea(Panel)) > 0);
-}
-
-void PaintTest::signalBars() {
-    TReceiverViews views;
-    TGpsData data{};
-    data.Sats[0] = {5, 40, 100, 20};
-    data.Sats[1] = {12, 40, 100, 21};
-    data.Sats[3] = {30, 40, 100, 45};
-    const QImage image = Render(views, Box::Panel, data);
-    const QRect area = ReceiverPanel::SignalArea(Panel);
-    const int pitch = (area.width() - 8) / 12;
-    const auto column = [&](int place) { return QRect(4 + place * pitch, 0, pitch, area.height()); };
-    const auto barHeight = [&](int place, const QColor& color) {
-        const QRect c = column(place);
-        int height = 0;
-        for (int y = c.top(); y <= c.bottom(); ++y)
-            height += image.pixelColor(c.center().x(), y) == color;
-        return height;
+// One bar per satellite whatever its signals, constellations in order; SNR 20 red, above it blue; a used
+// satellite's bar filled, another's outlined; one not tracked shows its number alone.
+void PaintTest::barsGroupedAndMarked() {
+    const std::vector<TSatellite> satellites{
+        {TGnss::Galileo, 11, 30, 100, -1, 1, false}, {TGnss::GLONASS, 3, 30, 100, 45, 1, true},
+        {TGnss::GPS, 12, 30, 100, 45, 1, false},     {TGnss::GPS, 5, 30, 100, 18, 5, false},
+        {TGnss::GPS, 5, 30, 100, 20, 1, true},
     };
-    // The empty third slot takes no place: three bars side by side, SNR 20 red, 21 and 45 blue.
-    QVERIFY(barHeight(0, ReceiverPanel::WeakColor) > 0);
-    QCOMPARE(CountPixels(image, column(0), ReceiverPanel::StrongColor), 0);
-    QVERIFY(barHeight(1, ReceiverPanel::StrongColor) > 0);
-    QCOMPARE(CountPixels(image, column(1), ReceiverPanel::WeakColor), 0);
-    const double ratio = double(barHeight(2, ReceiverPanel::StrongColor)) / barHeight(1, ReceiverPanel::StrongColor);
-    QVERIFY2(ratio > 2.0 && ratio < 2.3, qPrintable(QString::number(ratio)));
-    QCOMPARE(CountNonBackground(image, column(3)) - CountPixels(image, column(3), ReceiverPanel::GuideColor), 0);
+    const std::vector<ReceiverPanel::TBar> bars = ReceiverPanel::SignalBars(satellites);
+    const std::vector<ReceiverPanel::TBar> expected{{TGnss::GPS, 5, 20, true},
+                                                    {TGnss::GPS, 12, 45, false},
+                                                    {TGnss::GLONASS, 3, 45, true},
+                                                    {TGnss::Galileo, 11, -1, false}};
+    QVERIFY(bars == expected);
+
+    const QImage image = RenderBars(satellites);
+    const ReceiverPanel::TBarLayout layout = BarLayout(satellites);
+    const QRect area = ReceiverPanel::SignalArea(Panel);
+    QCOMPARE(layout.Groups.size(), std::size_t(3));
+    const auto at = [&](std::size_t bar, int dx) {
+        return image.pixelColor(layout.Lefts[bar] + (layout.Pitch - layout.BarWidth) / 2 + dx, layout.Baseline - 5);
+    };
+    const int middle = layout.BarWidth / 2;
+    QCOMPARE(at(0, middle), ReceiverPanel::WeakColor);
+    QCOMPARE(at(1, 0), ReceiverPanel::StrongColor);
+    QCOMPARE(at(1, middle), ButtonFace);
+    QCOMPARE(at(2, middle), ReceiverPanel::StrongColor);
+    QCOMPARE(at(3, middle), ButtonFace);
+    // Nothing is drawn left of the area, where the position labels' longest texts run.
+    QCOMPARE(CountNonBackground(image, QRect(0, 0, area.left(), area.height())), 0);
 }
 
-void PaintTest::needleFollowsTheCourse_data() {
-    QTest::addColumn<QByteArray>("rmc");
-    QTest::addColumn<QPoint>("direction");
-    QTest::newRow("north") << QByteArray("$GPRMC,1,A,1,N,1,E,5.0,0.0,1,1,W*00\r\n") << QPoint(0, -1);
-    QTest::newRow("east") << QByteArray("$GPRMC,1,A,1,N,1,E,5.0,90.0,1,1,W*00\r\n") << QPoint(1, 0);
-    QTest::newRow("south") << QByteArray("$GPRMC,1,A,1,N,1,E,5.0,180.0,1,1,W*00\r\n") << QPoint(0, 1);
-    QTest::newRow("west, status V") << QByteArray("$GPRMC,1,V,1,N,1,E,5.0,270.0,1,1,W*00\r\n") << QPoint(-1, 0);
+void PaintTest::manySatellitesFit_data() {
+    QTest::addColumn<int>("count");
+    for (const int count : {12, 40, 64})
+        QTest::addRow("%d satellites", count) << count;
 }
 
-void PaintTest::needleFollowsTheCourse() {
-    QFETCH(QByteArray, rmc);
+// Every satellite gets a bar of its own inside the area, apart from its neighbours, and a number that fits.
+void PaintTest::manySatellitesFit() {
+    QFETCH(int, count);
+    const TGnss systems[] = {TGnss::GPS, TGnss::GLONASS, TGnss::Galileo, TGnss::BeiDou, TGnss::SBAS};
+    std::vector<TSatellite> satellites;
+    for (int i = 0; i < count; ++i) {
+        const TGnss system = systems[i % 5];
+        const auto svid = std::uint16_t(system == TGnss::SBAS ? 120 + i / 5 : 1 + i / 5);
+        satellites.push_back({system, svid, 40, 100, 45, 1, true});
+    }
+    const QImage image = RenderBars(satellites);
+    const ReceiverPanel::TBarLayout layout = BarLayout(satellites);
+    const QRect area = ReceiverPanel::SignalArea(Panel);
+    QCOMPARE(layout.Lefts.size(), std::size_t(count));
+    QVERIFY(layout.Lefts.back() + layout.Pitch <= area.right() + 1);
+    QVERIFY(layout.BarWidth < layout.Pitch);
+    QVERIFY(QFontMetrics(ViewFont()).horizontalAdvance(QStringLiteral("999")) <= layout.NumberRows * layout.Pitch);
+    QVERIFY(layout.FullHeight >= 40);
+    for (std::size_t bar = 0; bar < layout.Lefts.size(); ++bar) {
+        const int left = layout.Lefts[bar] + (layout.Pitch - layout.BarWidth) / 2;
+        QCOMPARE(image.pixelColor(left, layout.Baseline - 3), ReceiverPanel::StrongColor);
+        QCOMPARE(image.pixelColor(left + layout.BarWidth, layout.Baseline - 3), ButtonFace);
+    }
+}
+
+void PaintTest::courseNeedsMotion_data() {
+    QTest::addColumn<QByteArray>("knots");
+    QTest::addColumn<QByteArray>("course");
+    QTest::addColumn<QPoint>("direction"); // none when no needle
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("standing") << QByteArray("0.00") << QByteArray("187.40") << QPoint()
+                              << QStringList{"0.0 节  0.0 km/h", "航向 —"};
+    QTest::newRow("drifting") << QByteArray("0.20") << QByteArray("12.00") << QPoint()
+                              << QStringList{"0.2 节  0.4 km/h", "航向 —"};
+    QTest::newRow("just below") << QByteArray("0.49") << QByteArray("90.00") << QPoint()
+                                << QStringList{"0.5 节  0.9 km/h", "航向 —"};
+    QTest::newRow("north") << QByteArray("0.50") << QByteArray("0.00") << QPoint(0, -1)
+                           << QStringList{"0.5 节  0.9 km/h", "航向 0.0°"};
+    QTest::newRow("east") << QByteArray("5.00") << QByteArray("90.00") << QPoint(1, 0)
+                          << QStringList{"5.0 节  9.3 km/h", "航向 90.0°"};
+    QTest::newRow("south") << QByteArray("5.00") << QByteArray("180.00") << QPoint(0, 1)
+                           << QStringList{"5.0 节  9.3 km/h", "航向 180.0°"};
+    QTest::newRow("west") << QByteArray("5.00") << QByteArray("270.00") << QPoint(-1, 0)
+                          << QStringList{"5.0 节  9.3 km/h", "航向 270.0°"};
+}
+
+void PaintTest::courseNeedsMotion() {
+    QFETCH(QByteArray, knots);
+    QFETCH(QByteArray, course);
     QFETCH(QPoint, direction);
-    TReceiverViews views;
-    TGpsData data{};
-    Feed(views, data, rmc, 1000);
-    const QImage image = Render(views, Box::Compass, data);
+    QFETCH(QStringList, lines);
+    Viewed viewed;
+    viewed.Feed(Rmc("120000.00", knots, course), 1000);
+    QCOMPARE(Texts(viewed.Views.CompassLines()), lines);
+    const QImage image = Render(viewed.Views, Box::Compass);
     const QRect ring = ReceiverPanel::CompassRing(Compass);
-    const QPoint centre = ring.center();
+    if (direction.isNull()) {
+        QCOMPARE(CountPixels(image, QRect(QPoint(), Compass), ReceiverPanel::NeedleColor), 0);
+        return;
+    }
     const int reach = ring.width() / 4;
-    QCOMPARE(image.pixelColor(centre + direction * reach), ReceiverPanel::NeedleColor);
-    QVERIFY(image.pixelColor(centre - direction * reach) != ReceiverPanel::NeedleColor);
-    QCOMPARE(
-        Texts(views.CompassLines(data)),
-        QStringList({"5.0 节  9.3 km/h", QStringLiteral("航向 %1°").arg(QLocale().toString(data.Course, 'f', 1))}));
+    QCOMPARE(image.pixelColor(ring.center() + direction * reach), ReceiverPanel::NeedleColor);
+    QVERIFY(image.pixelColor(ring.center() - direction * reach) != ReceiverPanel::NeedleColor);
 }
 
 void PaintTest::resetClearsTheRun() {
-    TReceiverViews views;
-    TGpsData data{};
+    Viewed viewed;
     for (int second = 0; second < 20; ++second)
-        Feed(views, data,
-             QStringLiteral("$GPGGA,1200%1,4807.%2,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00\r\n")
-                 .arg(second, 2, 10, QLatin1Char('0'))
-                 .arg(38 + second % 3, 3, 10, QLatin1Char('0'))
-                 .toLatin1(),
-             1000 * second);
+        viewed.Feed(Gga(QStringLiteral("1200%1.00").arg(second, 2, 10, QLatin1Char('0')).toLatin1(),
+                        QStringLiteral("4807.%1").arg(38 + second % 3, 3, 10, QLatin1Char('0')).toLatin1(), 'N',
+                        "01131.000", 'E', "545.4"),
+                    1000 * second);
     const QRect scatter = ReceiverPanel::ScatterArea(Panel);
-    QVERIFY(CountPixels(Render(views, Box::Panel, data), scatter, ReceiverPanel::FixColor) > 0);
-    QCOMPARE(Texts(views.AccuracyLines()).first(), QStringLiteral("定位精度：样本 20"));
+    QVERIFY(CountPixels(Render(viewed.Views, Box::Panel), scatter, ReceiverPanel::FixColor) > 0);
+    QCOMPARE(Texts(viewed.Views.AccuracyLines()).first(), QStringLiteral("定位精度：样本 20"));
 
-    views.Reset();
-    const QImage cleared = Render(views, Box::Panel, data);
+    viewed.Views.Reset();
+    const QImage cleared = Render(viewed.Views, Box::Panel);
     QCOMPARE(CountPixels(cleared, scatter, ReceiverPanel::FixColor), 0);
     QCOMPARE(CountPixels(cleared, scatter, ReceiverPanel::Cep95Color), 0);
-    QCOMPARE(Texts(views.AccuracyLines()), QStringList({"定位精度：尚无定位"}));
-    // The line and the signal bars go on as before.
-    QVERIFY(Texts(views.CensusLines()).contains(QStringLiteral("GPGGA\t10\t10\t校验错 10")));
+    QCOMPARE(Texts(viewed.Views.AccuracyLines()), QStringList({"定位精度：尚无定位"}));
+    // The census goes on as before.
+    QVERIFY(Texts(viewed.Views.CensusLines()).contains(QStringLiteral("GPGGA\t10\t10\t")));
 }
 
 void PaintTest::censusOfOtherTalkers() {
-    TReceiverViews views;
-    views.SetPort(true, QStringLiteral("/dev/ttyUSB0"));
-    TGpsData data{};
-    qint64 now = 0;
-    if (!Replay(QStringLiteral("gpsd-bu353-glonass.nmea"), views, data, now)) QSKIP("needs the receiver captures");
-    const QStringList lines = Texts(views.CensusLines());
+    Viewed viewed;
+    if (!viewed.Replay(QStringLiteral("gpsd-bu353-glonass.nmea"))) QSKIP("needs the receiver captures");
+    const QStringList lines = Texts(viewed.Views.CensusLines());
+    const QString all = lines.join(QLatin1Char('\n'));
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^GNRMC\\t10\\t0\\t非GP发送方 10$"))).size() == 1,
-             qPrintable(lines.join(QLatin1Char('\n'))));
-    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^GPGGA\\t10\\t10\\t$"))).size() == 1);
-    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^GPZDA\\t\\d+\\t0\\t不解码的类型"))).size() == 1);
+             qPrintable(all));
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^GPGGA\\t10\\t10\\t$"))).size() == 1, qPrintable(all));
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^GPZDA\\t\\d+\\t0\\t不解码的类型"))).size() == 1,
+             qPrintable(all));
     QVERIFY(lines.contains(QStringLiteral("最后解码的 GGA：0.0 秒前")));
-    QVERIFY(CountNonBackground(Render(views, Box::Panel, data), ReceiverPanel::CensusArea(Panel)) > 0);
+    // One line says why the labels show less than the model.
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^接收机以 .*GN.* 发送：.*只读 GP 语句$"))).size() == 1,
+             qPrintable(all));
+    QVERIFY(CountNonBackground(Render(viewed.Views, Box::Panel), ReceiverPanel::CensusArea(Panel)) > 0);
 }
 
 void PaintTest::lineMessages_data() {
     QTest::addColumn<bool>("open");
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<QString>("message");
-    QTest::newRow("closed") << false << QByteArray() << QStringLiteral("串口 /dev/ttyUSB9未打开");
-    QTest::newRow("silent") << true << QByteArray() << QStringLiteral("串口 /dev/ttyUSB9已 3 秒以上没有收到任何数据");
+    QTest::newRow("closed") << false << QByteArray() << QStringLiteral("串口 /dev/ttyUSB9 未打开");
+    QTest::newRow("silent") << true << QByteArray()
+                            << QStringLiteral("串口 /dev/ttyUSB9 已 3 秒以上没有收到任何数据，各视图为旧数据");
     QTest::newRow("no '$'") << true << QByteArray("\xf8\x80\x80\xf8\x78")
-                            << "3 秒以上收到的数据中没有 '$'：波特率可能不对";
+                            << "3 秒以上收到的数据中没有 '$'：波特率可能不对，各视图为旧数据";
     QTest::newRow("sentences") << true << QByteArray("$GPZDA,1*00\r\n") << QString();
 }
 
+// The lead line, drawn above where the raw-data pane begins, says what the line is doing.
 void PaintTest::lineMessages() {
     QFETCH(bool, open);
     QFETCH(QByteArray, chunk);
     QFETCH(QString, message);
-    TReceiverViews views;
-    views.SetPort(open, QStringLiteral("/dev/ttyUSB9"));
-    TGpsData data{};
-    views.Tick(10000);
-    QVERIFY(Texts(views.CensusLines()).contains(open ? QStringLiteral("等待串口 /dev/ttyUSB9的数据") : message));
+    Viewed viewed;
+    viewed.Views.SetPort(open, QStringLiteral("/dev/ttyUSB9"));
+    viewed.Views.Tick(10000);
+    QCOMPARE(viewed.Views.CensusLines().first().Text, open ? QStringLiteral("等待串口 /dev/ttyUSB9 的数据") : message);
     for (qint64 now = 10000; now <= 13000; now += 1000) {
-        if (!chunk.isEmpty()) Feed(views, data, chunk, now);
-        views.Tick(now);
+        if (!chunk.isEmpty()) viewed.Feed(chunk, now);
+        viewed.Views.Tick(now);
     }
-    const QList<TViewLine> lines = views.CensusLines();
-    QCOMPARE(lines[2].Text, message);
+    const TViewLine lead = viewed.Views.CensusLines().first();
+    if (message.isEmpty())
+        QVERIFY2(lead.Text.startsWith(QStringLiteral("语句统计（近 10 秒）：")), qPrintable(lead.Text));
+    else
+        QCOMPARE(lead.Text, message);
     const int warning =
-        CountPixels(Render(views, Box::Panel, data), ReceiverPanel::CensusArea(Panel), ReceiverPanel::WarningColor);
+        CountPixels(Render(viewed.Views, Box::Panel), ReceiverPanel::LeadLineArea(Panel), ReceiverPanel::WarningColor);
     QCOMPARE(warning > 0, !message.isEmpty());
 }
 
 // An address field runs on to the next ',', '*' or '$', through line ends and noise: the table keeps
 // one row per line, in its cells.
 void PaintTest::garbledTokens() {
-    TReceiverViews views;
-    TGpsData data{};
-    Feed(views, data, QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA,\r\n"), 1000);
-    const QStringList lines = Texts(views.CensusLines());
+    Viewed viewed;
+    viewed.Feed(QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA"), 1000);
+    const QStringList lines = Texts(viewed.Views.CensusLines());
     QVERIFY2(lines.contains(QStringLiteral("GPTXT??\t1\t0\t不解码的类型 1")), qPrintable(lines.join('\n')));
     // The '$' that ended the first token is stepped over, as the decoder does.
     QVERIFY(lines.contains(QStringLiteral("?line no…\t1\t0\t'$'被前句占去 1")));
     QVERIFY2(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")), qPrintable(lines.join(QLatin1Char(10))));
 }
 
+// What the model refused, from any talker, is counted by reason beside the decoder's own census.
+void PaintTest::modelRejections() {
+    Viewed viewed;
+    viewed.Feed(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1"), 1000);
+    QVERIFY(Texts(viewed.Views.CensusLines()).filter(QStringLiteral("拒收")).isEmpty());
+    viewed.Feed(QByteArray(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1")).replace("*", "1*") + "$GPTXT," +
+                    QByteArray(200, 'A') + "\r\n",
+                2000);
+    const QStringList lines = Texts(viewed.Views.CensusLines());
+    QVERIFY2(lines.contains(QStringLiteral("本轮全部发送方拒收 2 句：校验错 1，过长 1")), qPrintable(lines.join('\n')));
+}
+
+void PaintTest::staleGreysEveryView_data() {
+    QTest::addColumn<bool>("closePort");
+    QTest::addColumn<qint64>("quietMs");
+    QTest::addColumn<bool>("live");
+    QTest::newRow("quiet for less than 3 s") << false << qint64(2999) << true;
+    QTest::newRow("quiet for 3 s") << false << qint64(3000) << false;
+    QTest::newRow("port closed") << true << qint64(0) << false;
+}
+
+// Old data in its colours would pass for live: once nothing has arrived for 3 s, or the port is closed, every view
+// beyond the position labels is grey, and the lead line says why in its own colour.
+void PaintTest::staleGreysEveryView() {
+    QFETCH(bool, closePort);
+    QFETCH(qint64, quietMs);
+    QFETCH(bool, live);
+    Viewed viewed;
+    QByteArray burst = Gga("120000.00", "4807.038", 'N', "01131.000", 'E', "545.4") + Rmc("120000.00", "5.0", "90.0") +
+                       Sentence("GPGSA,A,3,04,05,09,,,,,,,,,,2.5,1.3,2.1") +
+                       Gsv(1, {{4, 40, 83, 46}, {5, 17, 308, 18}, {9, 7, 344, 39}, {12, 22, 228, 0}});
+    viewed.Feed(burst, 1000);
+    viewed.Feed(burst.replace("120000.00", "120001.00"), 2000);
+    if (closePort) viewed.Views.SetPort(false, QStringLiteral("/dev/ttyUSB0"));
+    viewed.Views.Tick(2000 + quietMs);
+    QCOMPARE(viewed.Views.Live(), live);
+    const QColor labels = viewed.Views.LabelPalette(QPalette(Qt::black)).color(QPalette::WindowText);
+    QCOMPARE(labels == ReceiverPanel::StaleColor, !live);
+
+    const QImage panel = Render(viewed.Views, Box::Panel), compass = Render(viewed.Views, Box::Compass);
+    const QRect lead = ReceiverPanel::LeadLineArea(Panel);
+    // Pixels in neither the background nor grey, the lead line apart.
+    const auto coloured = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += !(&image == &panel && lead.contains(x, y)) && pixel != ButtonFace &&
+                         pixel != ReceiverPanel::StaleColor;
+            }
+        return count;
+    };
+    QCOMPARE(coloured(panel) > 0, live);
+    QCOMPARE(coloured(compass) > 0, live);
+    const TViewLine leadLine = viewed.Views.CensusLines().first();
+    QCOMPARE(leadLine.Text.endsWith(QStringLiteral("各视图为旧数据")), quietMs >= 3000);
+    QCOMPARE(CountPixels(panel, lead, ReceiverPanel::WarningColor) > 0, !live);
+}
+
+// Numbers read as the position labels write them: the locale's decimal separator, no group separators, and no
+// blank before a full-width colon.
+void PaintTest::numbersWithoutSeparators() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    Viewed viewed;
+    for (int second = 0; second < 10; ++second) {
+        const QByteArray time = QStringLiteral("1200%1.00").arg(second, 2, 10, QLatin1Char('0')).toLatin1();
+        viewed.Feed(Gga(time, "4807.038", 'N', "01131.000", 'E', second % 2 ? "1236.8" : "1232.1") +
+                        QByteArray(2500, 'x'),
+                    1000 * second);
+    }
+    const QStringList accuracy = Texts(viewed.Views.AccuracyLines());
+    QVERIFY2(accuracy.contains(QStringLiteral("高程 1232.1 ~ 1236.8 m")), qPrintable(accuracy.join('\n')));
+    const QString lead = viewed.Views.CensusLines().first().Text;
+    QVERIFY2(lead.contains(QRegularExpression(QStringLiteral("：\\d{4,} 字节/秒"))), qPrintable(lead));
+    for (const QString& line : accuracy + Texts(viewed.Views.CensusLines()) + Texts(viewed.Views.CompassLines())) {
+        QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("\\d,\\d"))), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral(" ：")), qPrintable(line));
+    }
+}
+
 void PaintTest::repaintsMatchAFirstPaint_data() {
     QTest::addColumn<QString>("capture");
     QTest::addColumn<Box>("box");
     QTest::addColumn<int>("fontPixels");
-    QTest::newRow("panel, same font") << "gpsd-bu353s4.nmea" << Box::Panel << 12;
-    QTest::newRow("panel, larger font") << "gpsd-bu353s4.nmea" << Box::Panel << 16;
+    QTest::newRow("panel, same font") << "gpsd-bu353-glonass.nmea" << Box::Panel << 12;
+    QTest::newRow("panel, larger font") << "gpsd-bu353-glonass.nmea" << Box::Panel << 16;
     QTest::newRow("compass, same font") << "gpsd-pharos-360.nmea" << Box::Compass << 12;
     QTest::newRow("compass, larger font") << "gpsd-pharos-360.nmea" << Box::Compass << 16;
 }
@@ -306,18 +445,14 @@ void PaintTest::repaintsMatchAFirstPaint() {
     QFETCH(QString, capture);
     QFETCH(Box, box);
     QFETCH(int, fontPixels);
-    TReceiverViews painted, fresh;
-    TGpsData paintedData{}, freshData{};
-    painted.SetPort(true, QStringLiteral("/dev/ttyUSB0"));
-    fresh.SetPort(true, QStringLiteral("/dev/ttyUSB0"));
-    Render(painted, box, paintedData);
-    qint64 paintedNow = 0, freshNow = 0;
-    if (!Replay(capture, painted, paintedData, paintedNow)) QSKIP("needs the receiver captures");
-    Replay(capture, fresh, freshData, freshNow);
-    Render(painted, box, paintedData);
-    const QImage first = Render(fresh, box, freshData, fontPixels);
-    QCOMPARE(Render(painted, box, paintedData, fontPixels), first);
-    QCOMPARE(Render(fresh, box, freshData, fontPixels), first);
+    Viewed painted, fresh;
+    Render(painted.Views, box);
+    if (!painted.Replay(capture)) QSKIP("needs the receiver captures");
+    fresh.Replay(capture);
+    Render(painted.Views, box);
+    const QImage first = Render(fresh.Views, box, fontPixels);
+    QCOMPARE(Render(painted.Views, box, fontPixels), first);
+    QCOMPARE(Render(fresh.Views, box, fontPixels), first);
 }
 
 QTEST_MAIN(PaintTest)
