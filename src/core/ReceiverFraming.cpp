@@ -123,38 +123,55 @@ void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
     ++Counts.Accepted;
     Counts.Unchecked += star < 0;
     LastSentenceMs = NowMs;
-    NoteTalker(address);
+    // A run of one talker costs a compare here, without a call.
+    if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);
+}
+
+// The decoder of a sentence type, or none for a type the model does not read: a switch, which the compiler
+// turns into a few compares of the packed type.
+TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
+    switch (type) {
+    case TypeCode("GSV"):
+        return &TModel::DecodeGSV;
+    case TypeCode("GSA"):
+        return &TModel::DecodeGSA;
+    case TypeCode("GGA"):
+        return &TModel::DecodeGGA;
+    case TypeCode("RMC"):
+        return &TModel::DecodeRMC;
+    case TypeCode("VTG"):
+        return &TModel::DecodeVTG;
+    case TypeCode("GLL"):
+        return &TModel::DecodeGLL;
+    case TypeCode("ZDA"):
+        return &TModel::DecodeZDA;
+    case TypeCode("GST"):
+        return &TModel::DecodeGST;
+    case TypeCode("GNS"):
+        return &TModel::DecodeGNS;
+    case TypeCode("TXT"):
+        return &TModel::DecodeTXT;
+    default:
+        return nullptr;
+    }
 }
 
 bool TModel::Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                     sentencefields::TFields& fields) {
-    struct TSentenceDecoder {
-        std::uint32_t Type;
-        bool (TModel::*Read)(std::string_view talker, TFieldReader& fields);
-    };
-    static constexpr TSentenceDecoder Decoders[] = {
-        {TypeCode("GSV"), &TModel::DecodeGSV}, {TypeCode("GGA"), &TModel::DecodeGGA},
-        {TypeCode("GSA"), &TModel::DecodeGSA}, {TypeCode("RMC"), &TModel::DecodeRMC},
-        {TypeCode("GLL"), &TModel::DecodeGLL}, {TypeCode("VTG"), &TModel::DecodeVTG},
-        {TypeCode("GNS"), &TModel::DecodeGNS}, {TypeCode("ZDA"), &TModel::DecodeZDA},
-        {TypeCode("GST"), &TModel::DecodeGST}, {TypeCode("TXT"), &TModel::DecodeTXT},
-    };
     const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
-    const auto decoder = std::find_if(std::begin(Decoders), std::end(Decoders),
-                                      [type](const TSentenceDecoder& known) { return known.Type == type; });
-    if (decoder == std::end(Decoders)) { // a type the model does not read
+    const TDecoder read = DecoderOf(type);
+    if (!read) {
         PreviousWasGsa = false;
         return true;
     }
     if (!sentencefields::SplitFields(body, length, commas, fields)) return false;
     TFieldReader reader(fields);
-    if (!(this->*decoder->Read)(address.substr(0, 2), reader)) return false;
+    if (!(this->*read)(address.substr(0, 2), reader)) return false;
     PreviousWasGsa = type == TypeCode("GSA");
     return true;
 }
 
 void TModel::NoteTalker(std::string_view address) {
-    if (address.size() < 2 || (address[0] == LastTalker[0] && address[1] == LastTalker[1])) return;
     if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
     LastTalker[0] = address[0];
     LastTalker[1] = address[1];

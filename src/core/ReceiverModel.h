@@ -81,7 +81,9 @@ private:
     void CheckSentence(const char* body, const sentencescan::TBodyScan& scan);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void NoteTalker(std::string_view address);
-    char LastTalker[2]{}; // of the latest sentence NoteTalker took, so that a run of one talker costs a compare
+    char LastTalker[2]{}; // of the latest sentence NoteTalker took
+    using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
+    static TDecoder DecoderOf(std::uint32_t type);
     bool Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                 sentencefields::TFields& fields);
 
