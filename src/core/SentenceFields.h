@@ -132,7 +132,8 @@ public:
         const auto value = Decimal(i);
         const char hemisphere = Letter(i + 1);
         if (hemisphere != '\0' && hemisphere != positive && hemisphere != negative) return Break();
-        if (!value || hemisphere == '\0' || *value < 0) return std::nullopt;
+        // Past the range before the whole degrees are cut off, which a value of twenty digits would overflow.
+        if (!value || hemisphere == '\0' || *value < 0 || *value >= 100 * (maxDegrees + 1)) return std::nullopt;
         const double degrees = static_cast<double>(static_cast<std::int64_t>(*value / 100));
         const double minutes = *value - degrees * 100;
         const double result = degrees + minutes / 60;
