@@ -123,8 +123,7 @@ void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
     ++Counts.Accepted;
     Counts.Unchecked += star < 0;
     LastSentenceMs = NowMs;
-    // A run of one talker costs a compare here, without a call.
-    if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);
+    NoteTalker(address);
 }
 
 // The decoder of a sentence type, or none for a type the model does not read: a switch, which the compiler
@@ -171,13 +170,17 @@ bool TModel::Decode(std::string_view address, const char* body, std::size_t leng
     return true;
 }
 
+// A bit per pair of letters tells a talker seen before: nearly every sentence's, found without a search.
 void TModel::NoteTalker(std::string_view address) {
-    if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
-    LastTalker[0] = address[0];
-    LastTalker[1] = address[1];
-    const std::string_view talker = address.substr(0, 2);
-    if (std::find(Talkers.begin(), Talkers.end(), talker) == Talkers.end() && Talkers.size() < MaxTalkers)
-        Talkers.emplace_back(talker);
+    if (address.size() < 2 || IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' ||
+        address[1] > 'Z')
+        return;
+    const auto pair = static_cast<std::size_t>((address[0] - 'A') * 26 + (address[1] - 'A'));
+    std::uint64_t& seen = TalkersSeen[pair / 64];
+    const std::uint64_t bit = std::uint64_t{1} << pair % 64;
+    if (seen & bit) return;
+    seen |= bit;
+    if (Talkers.size() < MaxTalkers) Talkers.emplace_back(address.substr(0, 2));
 }
 
 } // namespace receivermodel
