@@ -2,6 +2,7 @@
 #include "ReceiverModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace receivermodel {
@@ -126,33 +127,32 @@ void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
     NoteTalker(address);
 }
 
-// The decoder of a sentence type, or none for a type the model does not read: a switch, which the compiler
-// turns into a few compares of the packed type.
+// The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
+// by a multiplicative hash (checked when compiling), so that the look-up takes one compare and no branch that
+// the mix of types arriving would make the processor guess wrong.
 TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
-    switch (type) {
-    case TypeCode("GSV"):
-        return &TModel::DecodeGSV;
-    case TypeCode("GSA"):
-        return &TModel::DecodeGSA;
-    case TypeCode("GGA"):
-        return &TModel::DecodeGGA;
-    case TypeCode("RMC"):
-        return &TModel::DecodeRMC;
-    case TypeCode("VTG"):
-        return &TModel::DecodeVTG;
-    case TypeCode("GLL"):
-        return &TModel::DecodeGLL;
-    case TypeCode("ZDA"):
-        return &TModel::DecodeZDA;
-    case TypeCode("GST"):
-        return &TModel::DecodeGST;
-    case TypeCode("GNS"):
-        return &TModel::DecodeGNS;
-    case TypeCode("TXT"):
-        return &TModel::DecodeTXT;
-    default:
-        return nullptr;
-    }
+    struct TEntry {
+        std::uint32_t Type = 0;
+        TDecoder Read = nullptr;
+    };
+    static constexpr TEntry Known[] = {
+        {TypeCode("GSV"), &TModel::DecodeGSV}, {TypeCode("GSA"), &TModel::DecodeGSA},
+        {TypeCode("GGA"), &TModel::DecodeGGA}, {TypeCode("RMC"), &TModel::DecodeRMC},
+        {TypeCode("VTG"), &TModel::DecodeVTG}, {TypeCode("GLL"), &TModel::DecodeGLL},
+        {TypeCode("ZDA"), &TModel::DecodeZDA}, {TypeCode("GST"), &TModel::DecodeGST},
+        {TypeCode("GNS"), &TModel::DecodeGNS}, {TypeCode("TXT"), &TModel::DecodeTXT},
+    };
+    constexpr auto slot = [](std::uint32_t code) { return static_cast<std::size_t>(code * 97 >> 8 & 15); };
+    static constexpr auto Slots = [slot] {
+        std::array<TEntry, 16> slots{};
+        for (const TEntry& entry : Known) {
+            if (slots[slot(entry.Type)].Read) throw "two sentence types share a slot";
+            slots[slot(entry.Type)] = entry;
+        }
+        return slots;
+    }();
+    const TEntry& entry = Slots[slot(type)];
+    return entry.Type == type ? entry.Read : nullptr;
 }
 
 bool TModel::Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
