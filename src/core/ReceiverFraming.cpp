@@ -2,6 +2,7 @@
 #include "ReceiverModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace receivermodel {
@@ -126,41 +127,60 @@ void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
     NoteTalker(address);
 }
 
+// The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
+// by a multiplicative hash (checked when compiling), so that the look-up takes one compare and no branch that
+// the mix of types arriving would make the processor guess wrong.
+TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
+    struct TEntry {
+        std::uint32_t Type = 0;
+        TDecoder Read = nullptr;
+    };
+    static constexpr TEntry Known[] = {
+        {TypeCode("GSV"), &TModel::DecodeGSV}, {TypeCode("GSA"), &TModel::DecodeGSA},
+        {TypeCode("GGA"), &TModel::DecodeGGA}, {TypeCode("RMC"), &TModel::DecodeRMC},
+        {TypeCode("VTG"), &TModel::DecodeVTG}, {TypeCode("GLL"), &TModel::DecodeGLL},
+        {TypeCode("ZDA"), &TModel::DecodeZDA}, {TypeCode("GST"), &TModel::DecodeGST},
+        {TypeCode("GNS"), &TModel::DecodeGNS}, {TypeCode("TXT"), &TModel::DecodeTXT},
+    };
+    constexpr auto slot = [](std::uint32_t code) { return static_cast<std::size_t>(code * 97 >> 8 & 15); };
+    static constexpr auto Slots = [slot] {
+        std::array<TEntry, 16> slots{};
+        for (const TEntry& entry : Known) {
+            if (slots[slot(entry.Type)].Read) throw "two sentence types share a slot";
+            slots[slot(entry.Type)] = entry;
+        }
+        return slots;
+    }();
+    const TEntry& entry = Slots[slot(type)];
+    return entry.Type == type ? entry.Read : nullptr;
+}
+
 bool TModel::Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                     sentencefields::TFields& fields) {
-    struct TSentenceDecoder {
-        std::uint32_t Type;
-        bool (TModel::*Read)(std::string_view talker, TFieldReader& fields);
-    };
-    static constexpr TSentenceDecoder Decoders[] = {
-        {TypeCode("GSV"), &TModel::DecodeGSV}, {TypeCode("GGA"), &TModel::DecodeGGA},
-        {TypeCode("GSA"), &TModel::DecodeGSA}, {TypeCode("RMC"), &TModel::DecodeRMC},
-        {TypeCode("GLL"), &TModel::DecodeGLL}, {TypeCode("VTG"), &TModel::DecodeVTG},
-        {TypeCode("GNS"), &TModel::DecodeGNS}, {TypeCode("ZDA"), &TModel::DecodeZDA},
-        {TypeCode("GST"), &TModel::DecodeGST}, {TypeCode("TXT"), &TModel::DecodeTXT},
-    };
     const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
-    const auto decoder = std::find_if(std::begin(Decoders), std::end(Decoders),
-                                      [type](const TSentenceDecoder& known) { return known.Type == type; });
-    if (decoder == std::end(Decoders)) { // a type the model does not read
+    const TDecoder read = DecoderOf(type);
+    if (!read) {
         PreviousWasGsa = false;
         return true;
     }
     if (!sentencefields::SplitFields(body, length, commas, fields)) return false;
     TFieldReader reader(fields);
-    if (!(this->*decoder->Read)(address.substr(0, 2), reader)) return false;
+    if (!(this->*read)(address.substr(0, 2), reader)) return false;
     PreviousWasGsa = type == TypeCode("GSA");
     return true;
 }
 
+// A bit per pair of letters tells a talker seen before: nearly every sentence's, found without a search.
 void TModel::NoteTalker(std::string_view address) {
-    if (address.size() < 2 || (address[0] == LastTalker[0] && address[1] == LastTalker[1])) return;
-    if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
-    LastTalker[0] = address[0];
-    LastTalker[1] = address[1];
-    const std::string_view talker = address.substr(0, 2);
-    if (std::find(Talkers.begin(), Talkers.end(), talker) == Talkers.end() && Talkers.size() < MaxTalkers)
-        Talkers.emplace_back(talker);
+    if (address.size() < 2 || IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' ||
+        address[1] > 'Z')
+        return;
+    const auto pair = static_cast<std::size_t>((address[0] - 'A') * 26 + (address[1] - 'A'));
+    std::uint64_t& seen = TalkersSeen[pair / 64];
+    const std::uint64_t bit = std::uint64_t{1} << pair % 64;
+    if (seen & bit) return;
+    seen |= bit;
+    if (Talkers.size() < MaxTalkers) Talkers.emplace_back(address.substr(0, 2));
 }
 
 } // namespace receivermodel

@@ -81,7 +81,9 @@ private:
     void CheckSentence(const char* body, const sentencescan::TBodyScan& scan);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void NoteTalker(std::string_view address);
-    char LastTalker[2]{}; // of the latest sentence NoteTalker took, so that a run of one talker costs a compare
+    std::array<std::uint64_t, (26 * 26 + 63) / 64> TalkersSeen{}; // bit 26 * first + second letter, from 'A'
+    using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
+    static TDecoder DecoderOf(std::uint32_t type);
     bool Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                 sentencefields::TFields& fields);
 
@@ -110,8 +112,10 @@ private:
     // The satellites (ReceiverSatellites.cpp).
     std::array<TGsvRun, MaxGsvRuns> Runs{};
     std::array<TGsvGroup, MaxGsvGroups> Groups{};
-    std::array<std::uint32_t, MaxUsed> Used{}; // System << 16 | Svid of the satellites in the latest fix
+    // Bit 256 * System + Svid: the satellites in the latest fix, at most MaxUsed of them.
+    std::array<std::uint64_t, 8 * 256 / 64> UsedBits{};
     std::size_t UsedCount = 0;
+    bool IsUsed(std::size_t key) const { return UsedBits[key / 64] >> key % 64 & 1; }
     bool PreviousWasGsa = false;
     bool SatellitesChanged = false;
     std::vector<TSatellite> Satellites; // capacity MaxSatellites

@@ -3,13 +3,23 @@
 #include "ReceiverModel.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace receivermodel {
 
 namespace {
 
-std::uint32_t UsedKey(TGnss system, std::uint16_t svid) {
-    return static_cast<std::uint32_t>(system) << 16 | svid;
+// Every numbered satellite has a place among the used bits.
+static_assert([] {
+    for (const auto& numbering : SatelliteNumbers)
+        for (const TSatelliteNumber& number : numbering)
+            if (number.System != TGnss::Unknown && (static_cast<int>(number.System) >= 8 || number.Svid >= 256))
+                return false;
+    return true;
+}());
+
+std::size_t UsedKey(TGnss system, std::uint16_t svid) {
+    return static_cast<std::size_t>(system) * 256 + svid;
 }
 
 std::int16_t Within(int value, int low, int high) {
@@ -57,12 +67,18 @@ TGsvGroup& TModel::GroupOf(const char (&talker)[2], std::uint8_t signal) {
 
 // A complete group replaces, for each signal it reports, what its talker reported last on that signal.
 void TModel::CompleteRun(TGsvRun& run) {
-    for (std::uint8_t signal = 0; signal < 16; ++signal) {
-        if (!(run.Signals >> signal & 1)) continue;
+    const bool oneSignal = (run.Signals & (run.Signals - 1)) == 0; // as nearly every group: all its satellites
+    for (unsigned signals = run.Signals; signals; signals &= signals - 1) {
+        const auto signal = static_cast<std::uint8_t>(std::countr_zero(signals));
         TGsvGroup& group = GroupOf(run.Talker, signal);
-        group.Count = 0;
-        for (std::size_t i = 0; i < run.Count; ++i)
-            if (run.Satellites[i].Signal == signal) group.Satellites[group.Count++] = run.Satellites[i];
+        if (oneSignal) {
+            std::copy_n(run.Satellites.begin(), run.Count, group.Satellites.begin());
+            group.Count = run.Count;
+        } else {
+            group.Count = 0;
+            for (std::size_t i = 0; i < run.Count; ++i)
+                if (run.Satellites[i].Signal == signal) group.Satellites[group.Count++] = run.Satellites[i];
+        }
         group.InView = true;
         group.CompletedMs = NowMs;
     }
@@ -135,6 +151,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     if (fields.Broken) return false;
 
     if (!PreviousWasGsa) { // the first GSA of an epoch: its set replaces the last epoch's
+        UsedBits.fill(0);
         UsedCount = 0;
         Fix.Mode = 1;
     }
@@ -146,11 +163,10 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
                                           : TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < places; ++k) {
         const TSatelliteNumber number = NumberedSatellite(numbering, numbers[k]);
-        const std::uint32_t key = UsedKey(number.System, number.Svid);
-        if (number.System == TGnss::Unknown || UsedCount == MaxUsed ||
-            std::find(Used.begin(), Used.begin() + UsedCount, key) != Used.begin() + UsedCount)
-            continue;
-        Used[UsedCount++] = key;
+        if (number.System == TGnss::Unknown || UsedCount == MaxUsed) continue;
+        const std::size_t key = UsedKey(number.System, number.Svid);
+        UsedCount += !IsUsed(key);
+        UsedBits[key / 64] |= std::uint64_t{1} << key % 64;
     }
     if (!QualitySent) Fix.SatellitesUsed = static_cast<int>(UsedCount);
     if (!QualitySent && Fix.Mode > 1) SawFix();
@@ -195,8 +211,7 @@ void TModel::GatherSatellites() {
         previous = identity;
         const std::size_t place = order[k] & 0xffff;
         TSatellite satellite = Groups[place / MaxGroupSatellites].Satellites[place % MaxGroupSatellites];
-        satellite.Used = std::find(Used.begin(), Used.begin() + UsedCount, UsedKey(satellite.System, satellite.Svid)) !=
-                         Used.begin() + UsedCount;
+        satellite.Used = IsUsed(UsedKey(satellite.System, satellite.Svid));
         Satellites.push_back(satellite);
     }
     SatellitesChanged = false;

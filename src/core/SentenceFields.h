@@ -20,7 +20,9 @@ inline constexpr int MaxFields = 40;
 struct TFields {
     const char* Body = nullptr;
     int Count = 0;
-    std::uint8_t Begin[MaxFields], End[MaxFields]; // only the first Count are set
+    // Room for a field at every place of the longest body, so that splitting needs no check per comma; only
+    // the first Count are set.
+    std::uint8_t Begin[sentencescan::MaxBody + 1], End[sentencescan::MaxBody + 1];
 
     std::string_view operator[](int i) const {
         if (i >= Count) return {};
@@ -28,8 +30,8 @@ struct TFields {
     }
 };
 
-// Splits the first `length` characters of a body at the commas among them; false when they hold more than
-// MaxFields fields.
+// Splits the first `length` characters of a body (at most MaxBody) at the commas among them; false when they
+// hold more than MaxFields fields.
 inline bool SplitFields(const char* body, std::size_t length, const std::uint64_t (&commas)[2], TFields& fields) {
     // Counted in locals: stores to the byte arrays could alias any member and would be read back each time.
     int count = 0;
@@ -39,7 +41,6 @@ inline bool SplitFields(const char* body, std::size_t length, const std::uint64_
         std::uint64_t bits = commas[word];
         if (length < base + 64) bits &= length <= base ? 0 : (std::uint64_t{1} << (length - base)) - 1;
         for (; bits; bits &= bits - 1) {
-            if (count == MaxFields - 1) return false;
             const std::size_t place = base + static_cast<std::size_t>(std::countr_zero(bits));
             fields.Begin[count] = static_cast<std::uint8_t>(begin);
             fields.End[count] = static_cast<std::uint8_t>(place);
@@ -51,7 +52,7 @@ inline bool SplitFields(const char* body, std::size_t length, const std::uint64_
     fields.End[count] = static_cast<std::uint8_t>(length);
     fields.Body = body;
     fields.Count = count + 1;
-    return true;
+    return fields.Count <= MaxFields;
 }
 
 struct TTimeOfDay {
@@ -92,25 +93,25 @@ public:
     }
 
     // Fields first to first + count - 1 (all present) as Integer, with `absent` standing for an empty or broken
-    // field: the many small numbers of a GSV or GSA, mostly one to three digits, read without a detour.
+    // field: the many small numbers of a GSV or GSA. One to three digits, as nearly all are, are read without a
+    // loop, since a loop's exit after a varying count of digits is a branch the processor mostly guesses wrong.
     void IntegersOr(int first, int count, int absent, int* values) {
         for (int k = 0; k < count; ++k) {
-            const char* at = Fields.Body + Fields.Begin[first + k];
-            const char* const end = Fields.Body + Fields.End[first + k];
-            int value = at == end ? absent : 0;
-            if (end - at > 3 || (at < end && (*at < '0' || *at > '9'))) {
-                value = Integer(first + k).value_or(absent);
-            } else {
-                for (; at < end; ++at) {
-                    if (*at < '0' || *at > '9') {
-                        value = absent;
-                        Broken = true;
-                        break;
-                    }
-                    value = value * 10 + (*at - '0');
+            const char* const at = Fields.Body + Fields.Begin[first + k];
+            const unsigned length = static_cast<unsigned>(Fields.End[first + k] - Fields.Begin[first + k]);
+            if (length - 1 < 3) { // each of one to three characters is the first, the middle or the last
+                const unsigned high = static_cast<unsigned char>(at[0]) - unsigned{'0'};
+                const unsigned middle = static_cast<unsigned char>(at[length / 2]) - unsigned{'0'};
+                const unsigned low = static_cast<unsigned char>(at[length - 1]) - unsigned{'0'};
+                if ((high > 9) + (middle > 9) + (low > 9) == 0) {
+                    // What each of them is worth by the length, as data: a choice by branches costs more.
+                    static constexpr unsigned Weights[4][3] = {{}, {0, 0, 1}, {10, 0, 1}, {100, 10, 1}};
+                    const unsigned(&weight)[3] = Weights[length];
+                    values[k] = static_cast<int>(high * weight[0] + middle * weight[1] + low * weight[2]);
+                    continue;
                 }
             }
-            values[k] = value;
+            values[k] = Integer(first + k).value_or(absent); // empty, signed, long or broken
         }
     }
 
@@ -131,7 +132,8 @@ public:
         const auto value = Decimal(i);
         const char hemisphere = Letter(i + 1);
         if (hemisphere != '\0' && hemisphere != positive && hemisphere != negative) return Break();
-        if (!value || hemisphere == '\0' || *value < 0) return std::nullopt;
+        // Past the range before the whole degrees are cut off, which a value of twenty digits would overflow.
+        if (!value || hemisphere == '\0' || *value < 0 || *value >= 100 * (maxDegrees + 1)) return std::nullopt;
         const double degrees = static_cast<double>(static_cast<std::int64_t>(*value / 100));
         const double minutes = *value - degrees * 100;
         const double result = degrees + minutes / 60;

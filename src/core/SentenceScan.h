@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +51,10 @@ inline std::uint64_t Mask64(const __m128i (&blocks)[4], char c) {
 inline std::uint64_t StopMask64(const __m128i (&blocks)[4]) {
     std::uint64_t mask = 0;
     for (int k = 0; k < 4; ++k) {
-        const __m128i stops = _mm_or_si128(
-            _mm_or_si128(_mm_cmplt_epi8(blocks[k], _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8('$'))),
-            _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8(0x7f)));
+        // Adding one moves 127 and 255 among the negatives, with the bytes above 127, so that one signed
+        // compare finds them all and the control characters.
+        const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(blocks[k], _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
+        const __m128i stops = _mm_or_si128(outside, _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8('$')));
         mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(stops))} << (16 * k);
     }
     return mask;
@@ -65,8 +67,13 @@ inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) 
     TBodyScan scan;
     const auto room = static_cast<std::size_t>(limit - body);
 #if defined(__SSE2__)
-    alignas(16) static constexpr signed char PrefixMasks[32] = {
-        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // 64 bytes from PrefixMasks + 64 - n keep the first n bytes of a window.
+    alignas(16) static constexpr auto PrefixMasks = [] {
+        std::array<signed char, 128> masks{};
+        for (std::size_t i = 0; i < 64; ++i)
+            masks[i] = -1;
+        return masks;
+    }();
     __m128i xors = _mm_setzero_si128();
     for (std::size_t window = 0; window < 2 && 64 * window < room; ++window) {
         const char* bytes = body + 64 * window;
@@ -94,9 +101,9 @@ inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) 
         const std::uint64_t inBody = length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
         scan.Commas[window] = Mask64(blocks, ',') & inBody;
         scan.Stars[window] = Mask64(blocks, '*') & inBody;
+        const signed char* const keep = PrefixMasks.data() + 64 - length;
         for (int k = 0; k < 4; ++k) {
-            const std::size_t kept = length > 16u * k ? std::min<std::size_t>(length - 16u * k, 16) : 0;
-            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(PrefixMasks + 16 - kept));
+            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 * k));
             xors = _mm_xor_si128(xors, _mm_and_si128(blocks[k], mask));
         }
         scan.Length = 64 * window + length;

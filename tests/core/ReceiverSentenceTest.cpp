@@ -62,6 +62,8 @@ private slots:
         const char* gnGga = "$GNGGA,003956.00,4552.65403,S,17030.00668,E,1,12,0.64,14.2,M,1.8,M,,*56";
         row("GN GGA south", gnGga, "Latitude", -(45 + 52.65403 / 60));
         row("GN GGA position", gnGga, "HasPosition", 1);
+        row("GGA latitude of twenty digits",
+            "$GPGGA,125106,38540000000000000000.1,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,", "HasPosition", 0);
         const char* gns = "$GNGNS,043539.00,4333.190206,N,00127.618380,E,AAAAN,14,1.3,250.8,50.0,,,V*62";
         row("GNS 4.10 with status: quality", gns, "Quality", 1);
         row("GNS 4.10 with status: position", gns, "Longitude", 1 + 27.618380 / 60);
