@@ -96,7 +96,8 @@ void FloodTest::windowAnswersAFloodWithFlatMemory() {
 }
 
 void FloodTest::censusShowsTheDroppedBytes() {
-    TReceiverViews views;
+    TReceiver receiver;
+    TReceiverViews views(receiver);
     views.SetPort(true, QStringLiteral("/dev/pts/3"));
     views.Tick(1000);
     views.SetDroppedBytes(123456);

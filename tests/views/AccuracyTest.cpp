@@ -185,7 +185,6 @@ void AccuracyTest::realCapture() {
         receiver.Feed((line + '\n').toStdString(), now += 100, [&](const TFix& fix) {
             stats.Add({fix.Latitude, fix.Longitude, float(fix.AltitudeMsl)});
         });
-    }
 
     std::vector<std::pair<double, double>> points; // degrees
     for (const QByteArray& line : capture.split('\n')) {

@@ -171,7 +171,7 @@ void CensusTest::fixedTableOrder() {
                                     others + Gsa + Gga + Gsv + Gsv + Rmc + Rmc + Rmc + Rmc};
     for (const QByteArray& run : runs) {
         TSentenceCensus census;
-        census.AddChunk(run.toStdString(), 0);
+        AddChunk(census, run, 0);
         QStringList order;
         for (const auto& [token, tally] : census.Report(0).Tokens)
             order << QString::fromStdString(token);

@@ -340,7 +340,7 @@ void PaintTest::lineMessages() {
 // one row per line, in its cells.
 void PaintTest::garbledTokens() {
     Viewed viewed;
-    viewed.Feed(QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA"), 1000);
+    viewed.Feed(QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA,\r\n"), 1000);
     const QStringList lines = Texts(viewed.Views.CensusLines());
     QVERIFY2(lines.contains(QStringLiteral("GPTXT??\t1\t0\t不解码的类型 1")), qPrintable(lines.join('\n')));
     // The '$' that ended the first token is stepped over, as the decoder does.
