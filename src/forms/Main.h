@@ -16,6 +16,7 @@
 class QLabel;
 class QPainter;
 class TPaintBox;
+class TfrmDetails;
 
 namespace Ui {
 class TfrmMain;
@@ -40,6 +41,11 @@ public:
     // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
     TReceiver Receiver;
 
+    // The receiver window ("卫星详情"), made on first use and kept, shown and brought to the front.
+    TfrmDetails& ShowDetails();
+    // The receiver window; none until first shown.
+    TfrmDetails* Details() const { return frmDetails; }
+
 signals:
     // After each chunk has been handled, and after a new run has begun.
     void ReceiverChanged();
@@ -57,6 +63,7 @@ private:
     void N4Click(QObject* Sender);
     void N6Click(QObject* Sender);
     void N7Click(QObject* Sender);
+    void N8Click(QObject* Sender);
     void GPS1Click(QObject* Sender);
     void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
     void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
@@ -80,6 +87,8 @@ private:
     QStringDecoder ByteDecoder;
     char DecimalSeparator = '.';
     bool OuterSizeFitted = false;
+    // A window of its own that the main window owns as a Qt child, so closing the main window still ends the program.
+    TfrmDetails* frmDetails = nullptr;
 };
 
 // The main window, set before its creation handler runs.
