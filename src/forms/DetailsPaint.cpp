@@ -23,7 +23,7 @@ QPolygonF RegularPolygon(QPointF centre, double radius, int corners, double firs
 QColor SnrColor(int snr) {
     if (snr < 0) return NoDataColor.darker(115);
     const double share = std::clamp(static_cast<double>(snr - SnrScaleLow) / (SnrScaleHigh - SnrScaleLow), 0.0, 1.0);
-    return QColor::fromHsv(static_cast<int>(std::lround(share * 120)), 230, 215);
+    return QColor(QColor::fromHsv(static_cast<int>(std::lround(share * 120)), 230, 215).rgb());
 }
 
 QPainterPath MarkerPath(TGnss system, QPointF centre, double radius) {
