@@ -2,6 +2,7 @@
 
 #include "DetailsGeometry.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <QPainter>
@@ -22,8 +23,16 @@ QPolygonF RegularPolygon(QPointF centre, double radius, int corners, double firs
 
 QColor SnrColor(int snr) {
     if (snr < 0) return NoDataColor.darker(115);
-    const double share = std::clamp(static_cast<double>(snr - SnrScaleLow) / (SnrScaleHigh - SnrScaleLow), 0.0, 1.0);
-    return QColor(QColor::fromHsv(static_cast<int>(std::lround(share * 120)), 230, 215).rgb());
+    // Computed once: the views colour thousands of cells and bars a second.
+    static const std::array<QRgb, SnrScaleHigh - SnrScaleLow + 1> Scale = [] {
+        std::array<QRgb, SnrScaleHigh - SnrScaleLow + 1> scale{};
+        for (std::size_t step = 0; step < scale.size(); ++step) {
+            const double share = static_cast<double>(step) / (SnrScaleHigh - SnrScaleLow);
+            scale[step] = QColor::fromHsv(static_cast<int>(std::lround(share * 120)), 230, 215).rgb();
+        }
+        return scale;
+    }();
+    return QColor(Scale[static_cast<std::size_t>(std::clamp(snr, SnrScaleLow, SnrScaleHigh) - SnrScaleLow)]);
 }
 
 QPainterPath MarkerPath(TGnss system, QPointF centre, double radius) {

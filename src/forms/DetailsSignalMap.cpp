@@ -2,7 +2,6 @@
 
 #include "DetailsGeometry.h"
 #include "ErrorBox.h"
-#include <array>
 #include <cmath>
 #include <QPainter>
 
@@ -12,19 +11,19 @@ const QColor GridColor(60, 60, 60);
 
 } // namespace
 
-std::vector<int> SignalMapCellsOfPixels(int radius) {
+std::vector<std::vector<int>> SignalMapPixelsOfCells(int radius) {
     const int side = 2 * radius + 1;
-    std::vector<int> cells(static_cast<std::size_t>(side) * side, -1);
+    std::vector<std::vector<int>> pixels(TSignalMap::Rows * TSignalMap::Columns);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const auto place = SkyPlaceAt(x - radius, y - radius, radius);
             if (!place) continue;
             const int elevation = static_cast<int>(std::floor(place->Elevation));
             const int azimuth = static_cast<int>(std::floor(place->Azimuth)) % 360;
-            cells[static_cast<std::size_t>(y) * side + x] =
-                TSignalMap::Row(elevation) * TSignalMap::Columns + TSignalMap::Column(azimuth);
+            pixels[static_cast<std::size_t>(TSignalMap::Row(elevation) * TSignalMap::Columns + TSignalMap::Column(azimuth))]
+                .push_back(y * side + x);
         }
-    return cells;
+    return pixels;
 }
 
 TDetailsSignalMap::TDetailsSignalMap(QWidget* parent) : QWidget(parent) {
@@ -52,27 +51,26 @@ void TDetailsSignalMap::paintEvent(QPaintEvent*) {
 
 const QImage& TDetailsSignalMap::Picture(int radius) {
     if (radius != DrawnRadius) {
-        CellOfPixel = SignalMapCellsOfPixels(radius);
-        Drawn = QImage(2 * radius + 1, 2 * radius + 1, QImage::Format_ARGB32);
+        PixelsOfCell = SignalMapPixelsOfCells(radius);
+        Drawn = QImage(2 * radius + 1, 2 * radius + 1, QImage::Format_ARGB32_Premultiplied);
+        Drawn.fill(Qt::transparent);
+        // No colour a cell can have, so every cell is drawn.
+        DrawnColours.assign(PixelsOfCell.size(), qRgba(0, 0, 0, 0));
         DrawnRadius = radius;
-        DrawnVersion = Map->Version() + 1;
     }
     if (DrawnVersion == Map->Version() && DrawnStale == Stale) return Drawn;
-    std::array<QRgb, TSignalMap::Rows * TSignalMap::Columns> colours{};
+    auto* pixels = reinterpret_cast<QRgb*>(Drawn.bits());
     for (int row = 0; row < TSignalMap::Rows; ++row)
         for (int column = 0; column < TSignalMap::Columns; ++column) {
+            const auto cell = static_cast<std::size_t>(row * TSignalMap::Columns + column);
             const auto mean = Map->Mean(row, column);
-            const QColor colour = !mean ? NoDataColor : Stale ? StaleColor : SnrColor(static_cast<int>(std::lround(*mean)));
-            colours[static_cast<std::size_t>(row * TSignalMap::Columns + column)] = colour.rgba();
+            const QRgb colour =
+                (!mean ? NoDataColor : Stale ? StaleColor : SnrColor(static_cast<int>(std::lround(*mean)))).rgb();
+            if (colour == DrawnColours[cell]) continue;
+            DrawnColours[cell] = colour;
+            for (const int pixel : PixelsOfCell[cell])
+                pixels[pixel] = colour;
         }
-    const int side = Drawn.width();
-    for (int y = 0; y < side; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(Drawn.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const int cell = CellOfPixel[static_cast<std::size_t>(y) * side + x];
-            line[x] = cell < 0 ? 0 : colours[static_cast<std::size_t>(cell)];
-        }
-    }
     DrawnVersion = Map->Version();
     DrawnStale = Stale;
     return Drawn;

@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <vector>
 
-// For each pixel of a plot of the given radius (2 radius + 1 square, the centre in the middle), the cell of the
-// map it shows, row * Columns + column; -1 beyond the horizon.
-std::vector<int> SignalMapCellsOfPixels(int radius);
+// For each cell of the map (row * Columns + column), the pixels that show it in a plot of the given radius: indices
+// y * side + x of the 2 radius + 1 square, the centre in the middle. Pixels beyond the horizon show no cell.
+std::vector<std::vector<int>> SignalMapPixelsOfCells(int radius);
 
 class TDetailsSignalMap : public QWidget {
     Q_OBJECT
@@ -27,13 +27,14 @@ protected:
 
 private:
     void Paint(QPainter& painter);
-    // The map's picture, drawn anew only when the map, the size or the staleness has changed.
+    // The map's picture: a cell's pixels are drawn anew only when its colour has changed.
     const QImage& Picture(int radius);
 
     const TSignalMap* Map = nullptr;
     bool Stale = false;
     QImage Drawn;
-    std::vector<int> CellOfPixel;
+    std::vector<std::vector<int>> PixelsOfCell;
+    std::vector<QRgb> DrawnColours;
     int DrawnRadius = -1;
     std::uint64_t DrawnVersion = 0;
     bool DrawnStale = false;
