@@ -31,7 +31,8 @@ std::string Sentence(const std::string& body) {
 std::string Epoch(int epoch) {
     const int tenths = epoch % 864000;
     char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d.%d0", tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10);
+    std::snprintf(time, sizeof time, "%02d%02d%02d.%d0", tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
+                  tenths % 10);
     const double wobble = std::sin(epoch * 0.37) * 0.00002;
     char position[96];
     std::snprintf(position, sizeof position, "%.5f,N,%.5f,E", 2232.58570 + wobble, 11356.36500 - wobble);
@@ -69,7 +70,8 @@ void WaitExposed(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
-// The window's own work per chunk, the model already fed: sample, refresh every view, paint them all.
+// The window's own work per chunk, the model already fed: sample and refresh every view, and with paint:1 the
+// event loop's painting of them all.
 void BM_DetailsPerChunk(benchmark::State& state) {
     const bool paint = state.range(0) != 0;
     TReceiver receiver;
@@ -83,13 +85,20 @@ void BM_DetailsPerChunk(benchmark::State& state) {
         receiver.Feed(Epoch(epoch++), nowMs);
         state.ResumeTiming();
         details.ReceiverChanged();
-        if (paint) details.repaint();
+        if (paint) QCoreApplication::processEvents();
     }
     state.counters["satellites"] = static_cast<double>(receiver.Satellites().size());
 }
-BENCHMARK(BM_DetailsPerChunk)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetailsPerChunk)
+    ->ArgName("paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// One view's paint, the window refreshed from a 40-satellite epoch: where the window's time goes.
+// One view's paint (or the whole window's, frame and splitters included), the window refreshed from a
+// 40-satellite epoch: where the window's time goes.
 void BM_ViewPaint(benchmark::State& state, const char* view) {
     TReceiver receiver;
     std::int64_t nowMs = 100;
@@ -107,9 +116,7 @@ BENCHMARK_CAPTURE(BM_ViewPaint, fix, "fix")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewPaint, bars, "bars")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewPaint, table, "tblSatellites")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewPaint, charts, "charts")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ViewPaint, window, "")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ViewPaint, scroll, "scrBars")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ViewPaint, stale, "lblStale")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ViewPaint, whole_window, "")->Unit(benchmark::kMicrosecond);
 
 // A pseudo-terminal whose serial side stays open, so the main window's port opens.
 struct Line {

@@ -14,10 +14,10 @@ constexpr double Radians = std::numbers::pi / 180;
 constexpr std::array<std::string_view, 9> GpsSignals{"", "L1", "L1P", "L1M", "L2P", "L2C", "L2C", "L5", "L5"};
 constexpr std::array<std::string_view, 5> GlonassSignals{"", "G1", "G1P", "G2", "G2P"};
 constexpr std::array<std::string_view, 8> GalileoSignals{"", "E5a", "E5b", "E5", "E6", "E6", "E1A", "E1"};
-constexpr std::array<std::string_view, 13> BeiDouSignals{"",    "B1I", "B1Q", "B1C", "B1A", "B2a", "B2b",
-                                                         "B2",  "B3I", "B3Q", "B3A", "B2I", "B2Q"};
-constexpr std::array<std::string_view, 11> QzssSignals{"", "L1", "L1C", "L1C", "L1S", "L2C",
-                                                       "L2C", "L5", "L5", "L6D", "L6E"};
+constexpr std::array<std::string_view, 13> BeiDouSignals{"",   "B1I", "B1Q", "B1C", "B1A", "B2a", "B2b",
+                                                         "B2", "B3I", "B3Q", "B3A", "B2I", "B2Q"};
+constexpr std::array<std::string_view, 11> QzssSignals{"",    "L1", "L1C", "L1C", "L1S", "L2C",
+                                                       "L2C", "L5", "L5",  "L6D", "L6E"};
 constexpr std::array<std::string_view, 6> NavicSignals{"", "L5", "S", "L5", "S", "L1"};
 
 std::span<const std::string_view> SignalsOf(TGnss system) {
@@ -57,8 +57,8 @@ std::optional<TSkyPlace> SkyPlaceAt(double dx, double dy, double radius) {
 }
 
 int SystemRank(TGnss system) {
-    constexpr std::array order{TGnss::GPS, TGnss::GLONASS, TGnss::Galileo, TGnss::BeiDou,
-                               TGnss::QZSS, TGnss::SBAS, TGnss::NavIC};
+    constexpr std::array order{TGnss::GPS,  TGnss::GLONASS, TGnss::Galileo, TGnss::BeiDou,
+                               TGnss::QZSS, TGnss::SBAS,    TGnss::NavIC};
     return static_cast<int>(std::find(order.begin(), order.end(), system) - order.begin());
 }
 
@@ -101,8 +101,8 @@ std::vector<std::vector<TPointF>> ChartLines(const std::deque<THistorySample>& s
             broken = true;
             continue;
         }
-        const int x = std::clamp(static_cast<int>((sample.TimeMs - startMs) * frame.Width / TReceiverHistory::SpanMs), 0,
-                                 frame.Width - 1);
+        const int x = std::clamp(static_cast<int>((sample.TimeMs - startMs) * frame.Width / TReceiverHistory::SpanMs),
+                                 0, frame.Width - 1);
         const double y = frame.Top + frame.Height - 1 - std::clamp(v / frame.YMax, 0.0, 1.0) * (frame.Height - 1);
         const TPointF point{static_cast<double>(frame.Left + x), y};
         if (broken) lines.emplace_back();

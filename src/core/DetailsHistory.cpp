@@ -56,7 +56,8 @@ THistorySample SampleOf(const TFix& fix, std::span<const TSatellite> satellites,
     THistorySample sample;
     sample.TimeMs = timeMs;
     sample.InView = static_cast<std::uint16_t>(merged.size());
-    sample.Used = static_cast<std::uint16_t>(std::count_if(merged.begin(), merged.end(), std::mem_fn(&TSkySatellite::Used)));
+    sample.Used =
+        static_cast<std::uint16_t>(std::count_if(merged.begin(), merged.end(), std::mem_fn(&TSkySatellite::Used)));
     sample.Hdop = static_cast<float>(fix.Hdop);
     sample.StrongestSnr = static_cast<float>(MeanOfStrongest(merged));
     sample.HasPosition = fix.HasPosition && fix.Quality > 0;
@@ -96,7 +97,8 @@ double TReceiverHistory::DistanceFromMean(const THistorySample& sample) const {
     // Metres on the local plane: fixes of one run lie within metres of each other.
     constexpr double radians = std::numbers::pi / 180;
     const double north = (sample.Latitude - meanLatitude) * radians * EarthRadiusMetres;
-    const double east = (sample.Longitude - meanLongitude) * radians * EarthRadiusMetres * std::cos(meanLatitude * radians);
+    const double east =
+        (sample.Longitude - meanLongitude) * radians * EarthRadiusMetres * std::cos(meanLatitude * radians);
     return std::hypot(north, east);
 }
 

@@ -35,7 +35,7 @@ void TDetailsBars::paintEvent(QPaintEvent*) {
     });
 }
 
-void TDetailsBars::Paint(QPainter& painter) const {
+void TDetailsBars::Paint(QPainter& painter) {
     const QFontMetrics metrics = painter.fontMetrics();
     const QColor ink = Stale ? StaleColor : QColor(Qt::black);
     painter.setPen(ink);
@@ -58,12 +58,13 @@ void TDetailsBars::Paint(QPainter& painter) const {
         painter.setPen(ink);
         if (sat.Snr >= 0) {
             const QString value = QString::number(sat.Snr);
-            const int textTop = std::max(full.top(), bar.top() - metrics.height() + (fill >= metrics.height() ? metrics.height() : 0));
-            painter.drawText(QRect(full.left(), textTop, full.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, value);
+            const int textTop =
+                std::max(full.top(), bar.top() - metrics.height() + (fill >= metrics.height() ? metrics.height() : 0));
+            Texts.DrawCentred(painter, QRect(full.left(), textTop, full.width(), metrics.height()), value);
         }
         const QRect footer(full.left() - 1, full.bottom() + 2, full.width() + 2, metrics.height());
-        painter.drawText(footer, Qt::AlignHCenter | Qt::AlignTop, QString::number(sat.Svid));
-        painter.drawText(footer.translated(0, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                         QString::fromStdString(SignalName(sat.System, sat.Signal)));
+        Texts.DrawCentred(painter, footer, QString::number(sat.Svid));
+        Texts.DrawCentred(painter, footer.translated(0, metrics.height()),
+                          QString::fromStdString(SignalName(sat.System, sat.Signal)));
     }
 }

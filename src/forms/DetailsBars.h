@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DetailsGeometry.h"
+#include "DetailsPaint.h"
 #include <QWidget>
 #include <vector>
 
@@ -22,8 +23,9 @@ protected:
 
 private:
     void Relayout();
-    void Paint(QPainter& painter) const;
+    void Paint(QPainter& painter);
 
+    TTextCache Texts;
     TBarMetrics Metrics;
     std::vector<TSatellite> Sorted;
     TBarsLayout Laid;

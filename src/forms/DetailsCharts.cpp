@@ -35,7 +35,9 @@ QString AxisNumber(double value) {
 } // namespace
 
 QList<TChartSpec> HistoryCharts() {
-    return {{QStringLiteral("卫星数：用（蓝）/ 见（灰）"), 10, {{QColor(110, 110, 110), InView}, {QColor(0, 70, 220), Used}}},
+    return {{QStringLiteral("卫星数：用（蓝）/ 见（灰）"),
+             10,
+             {{QColor(110, 110, 110), InView}, {QColor(0, 70, 220), Used}}},
             {QStringLiteral("HDOP"), 2, {{QColor(170, 90, 0), Hdop}}},
             {QStringLiteral("最强四星平均信噪比 dB-Hz"), 50, {{QColor(0, 140, 60), StrongestSnr}}},
             {QStringLiteral("与平均位置的水平距离 m"), 1, {{QColor(190, 0, 90), Distance}}}};

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "DetailsHistory.h"
+#include <functional>
 #include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 struct TChartSeries {
     QColor Color;

@@ -19,9 +19,10 @@ QString Decimal(double value, int decimals) {
 }
 
 QString QualityWords(int quality) {
-    static const QStringList Words{QStringLiteral("无定位"),      QStringLiteral("单点定位"),   QStringLiteral("差分定位"),
-                                   QStringLiteral("PPS 定位"),    QStringLiteral("RTK 固定解"), QStringLiteral("RTK 浮点解"),
-                                   QStringLiteral("推算（估计）"), QStringLiteral("手动输入"),   QStringLiteral("模拟")};
+    static const QStringList Words{
+        QStringLiteral("无定位"),       QStringLiteral("单点定位"),   QStringLiteral("差分定位"),
+        QStringLiteral("PPS 定位"),     QStringLiteral("RTK 固定解"), QStringLiteral("RTK 浮点解"),
+        QStringLiteral("推算（估计）"), QStringLiteral("手动输入"),   QStringLiteral("模拟")};
     return quality >= 0 && quality < Words.size() ? Words[quality] : QStringLiteral("未知（%1）").arg(quality);
 }
 
@@ -75,8 +76,13 @@ QString Rejections(const TSentenceCounts& counts) {
 } // namespace
 
 TFixFigures TFixFigures::Of(const TReceiver& receiver) {
-    return {receiver.Fix(),          receiver.Satellites(), receiver.TimeToFirstFixSeconds(), receiver.FixAvailability(),
-            receiver.Gst(),          receiver.TextMessages(), receiver.Counts()};
+    return {receiver.Fix(),
+            receiver.Satellites(),
+            receiver.TimeToFirstFixSeconds(),
+            receiver.FixAvailability(),
+            receiver.Gst(),
+            receiver.TextMessages(),
+            receiver.Counts()};
 }
 
 QString DegreesMinutesSeconds(double degrees, char positive, char negative) {
@@ -107,39 +113,46 @@ QList<TFixRow> FixPanelRows(const TFixFigures& f) {
                                      : QString();
     rows.append({QStringLiteral("UTC 日期时间"), (date + time).isEmpty() ? None : (date + time).trimmed()});
     if (fix.HasPosition) {
-        rows.append({QStringLiteral("纬度"), Decimal(fix.Latitude, 8) + QStringLiteral("°  ") +
-                                                 DegreesMinutesSeconds(fix.Latitude, 'N', 'S')});
+        rows.append({QStringLiteral("纬度"),
+                     Decimal(fix.Latitude, 8) + QStringLiteral("°  ") + DegreesMinutesSeconds(fix.Latitude, 'N', 'S')});
         rows.append({QStringLiteral("经度"), Decimal(fix.Longitude, 8) + QStringLiteral("°  ") +
                                                  DegreesMinutesSeconds(fix.Longitude, 'E', 'W')});
     } else {
         rows.append({QStringLiteral("纬度"), None});
         rows.append({QStringLiteral("经度"), None});
     }
-    rows.append({QStringLiteral("海拔（平均海面）"), fix.HasAltitude ? Decimal(fix.AltitudeMsl, 1) + QStringLiteral(" m") : None});
-    rows.append({QStringLiteral("大地水准面差距"), fix.HasAltitude ? Decimal(fix.GeoidSeparation, 1) + QStringLiteral(" m") : None});
+    rows.append({QStringLiteral("海拔（平均海面）"),
+                 fix.HasAltitude ? Decimal(fix.AltitudeMsl, 1) + QStringLiteral(" m") : None});
+    rows.append({QStringLiteral("大地水准面差距"),
+                 fix.HasAltitude ? Decimal(fix.GeoidSeparation, 1) + QStringLiteral(" m") : None});
     rows.append({QStringLiteral("速度"), Decimal(fix.SpeedKnots, 2) + QStringLiteral(" kn  ") +
-                                            Decimal(fix.SpeedKnots * KilometresPerNauticalMile, 2) + QStringLiteral(" km/h")});
+                                             Decimal(fix.SpeedKnots * KilometresPerNauticalMile, 2) +
+                                             QStringLiteral(" km/h")});
     rows.append({QStringLiteral("航向"), fix.HasCourse && fix.SpeedKnots >= CourseMinimumKnots
-                                            ? Decimal(fix.CourseDegrees, 1) + QStringLiteral("°")
-                                            : None});
+                                             ? Decimal(fix.CourseDegrees, 1) + QStringLiteral("°")
+                                             : None});
     rows.append({QStringLiteral("定位质量"), QualityWords(fix.Quality)});
     rows.append({QStringLiteral("定位模式"), ModeWords(fix.Mode)});
-    rows.append({QStringLiteral("PDOP / HDOP / VDOP"),
-                 Decimal(fix.Pdop, 2) + QStringLiteral(" / ") + Decimal(fix.Hdop, 2) + QStringLiteral(" / ") + Decimal(fix.Vdop, 2)});
+    rows.append({QStringLiteral("PDOP / HDOP / VDOP"), Decimal(fix.Pdop, 2) + QStringLiteral(" / ") +
+                                                           Decimal(fix.Hdop, 2) + QStringLiteral(" / ") +
+                                                           Decimal(fix.Vdop, 2)});
     AddSatelliteCounts(rows, f.Satellites);
-    rows.append({QStringLiteral("首次定位时间"),
-                 f.TimeToFirstFixSeconds ? Decimal(*f.TimeToFirstFixSeconds, 1) + QStringLiteral(" s") : QStringLiteral("尚未定位")});
+    rows.append({QStringLiteral("首次定位时间"), f.TimeToFirstFixSeconds
+                                                     ? Decimal(*f.TimeToFirstFixSeconds, 1) + QStringLiteral(" s")
+                                                     : QStringLiteral("尚未定位")});
     rows.append({QStringLiteral("定位可用率"), Decimal(f.FixAvailability * 100, 1) + QStringLiteral(" %")});
     if (f.Gst.Present) {
         const TGstFigures& g = f.Gst;
         rows.append({QStringLiteral("GST 纬/经/高 σ"), Decimal(g.LatitudeSigma, 2) + QStringLiteral(" / ") +
-                                                          Decimal(g.LongitudeSigma, 2) + QStringLiteral(" / ") +
-                                                          Decimal(g.AltitudeSigma, 2) + QStringLiteral(" m")});
-        rows.append({QStringLiteral("GST 误差椭圆"), Decimal(g.SemiMajor, 2) + QStringLiteral(" × ") + Decimal(g.SemiMinor, 2) +
-                                                        QStringLiteral(" m，") + Decimal(g.Orientation, 1) + QStringLiteral("°")});
+                                                           Decimal(g.LongitudeSigma, 2) + QStringLiteral(" / ") +
+                                                           Decimal(g.AltitudeSigma, 2) + QStringLiteral(" m")});
+        rows.append({QStringLiteral("GST 误差椭圆"), Decimal(g.SemiMajor, 2) + QStringLiteral(" × ") +
+                                                         Decimal(g.SemiMinor, 2) + QStringLiteral(" m，") +
+                                                         Decimal(g.Orientation, 1) + QStringLiteral("°")});
         rows.append({QStringLiteral("GST 伪距 RMS"), Decimal(g.RangeRms, 2)});
     }
-    rows.append({QStringLiteral("最新 TXT"), f.TextMessages.empty() ? None : QString::fromLatin1(f.TextMessages.back())});
+    rows.append(
+        {QStringLiteral("最新 TXT"), f.TextMessages.empty() ? None : QString::fromLatin1(f.TextMessages.back())});
     rows.append({QStringLiteral("拒收语句"), Rejections(f.Counts)});
     return rows;
 }
@@ -168,9 +181,9 @@ void TDetailsFix::paintEvent(QPaintEvent*) {
         painter.setPen(Stale ? StaleColor : QColor(Qt::black));
         int y = 2;
         for (const TFixRow& row : Shown) {
-            painter.drawText(QPoint(4, y + metrics.ascent()), row.Caption);
-            painter.drawText(QPoint(4 + captionWidth, y + metrics.ascent()),
-                             metrics.elidedText(row.Value, Qt::ElideRight, std::max(0, width() - captionWidth - 8)));
+            Texts.Draw(painter, QPoint(4, y + metrics.ascent()), row.Caption);
+            Texts.Draw(painter, QPoint(4 + captionWidth, y + metrics.ascent()),
+                       metrics.elidedText(row.Value, Qt::ElideRight, std::max(0, width() - captionWidth - 8)));
             y += line;
         }
     });

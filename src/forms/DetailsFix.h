@@ -1,6 +1,7 @@
 // The fix panel: every figure of the fix and of the run, one captioned line each.
 #pragma once
 
+#include "DetailsPaint.h"
 #include "Receiver.h"
 #include <optional>
 #include <QList>
@@ -46,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    TTextCache Texts;
     QList<TFixRow> Shown;
     bool Stale = false;
 };

@@ -21,6 +21,30 @@ QPolygonF RegularPolygon(QPointF centre, double radius, int corners, double firs
 
 } // namespace
 
+const QStaticText& TTextCache::Laid(const QPainter& painter, const QString& text) {
+    constexpr qsizetype MostTexts = 4096;
+    if (painter.font() != Font || Texts.size() > MostTexts) {
+        Texts.clear();
+        Font = painter.font();
+    }
+    auto laid = Texts.find(text);
+    if (laid == Texts.end()) {
+        laid = Texts.insert(text, QStaticText(text));
+        laid->setTextFormat(Qt::PlainText);
+        laid->prepare(QTransform(), Font);
+    }
+    return *laid;
+}
+
+void TTextCache::Draw(QPainter& painter, QPoint baseline, const QString& text) {
+    painter.drawStaticText(baseline - QPoint(0, painter.fontMetrics().ascent()), Laid(painter, text));
+}
+
+void TTextCache::DrawCentred(QPainter& painter, const QRect& rect, const QString& text) {
+    const QStaticText& laid = Laid(painter, text);
+    painter.drawStaticText(QPointF(rect.left() + (rect.width() - laid.size().width()) / 2, rect.top()), laid);
+}
+
 QColor SnrColor(int snr) {
     if (snr < 0) return NoDataColor.darker(115);
     // Computed once: the views colour thousands of cells and bars a second.
@@ -109,7 +133,8 @@ void PaintPolarGrid(QPainter& painter, const TPolarLayout& layout, const QColor&
     for (const int elevation : {0, 30, 60}) {
         const int ring = r * (90 - elevation) / 90;
         painter.drawEllipse(c, ring, ring);
-        painter.drawText(c + QPoint(3, -ring + painter.fontMetrics().ascent() + 1), QStringLiteral("%1°").arg(elevation));
+        painter.drawText(c + QPoint(3, -ring + painter.fontMetrics().ascent() + 1),
+                         QStringLiteral("%1°").arg(elevation));
     }
     painter.drawLine(c.x() - r, c.y(), c.x() + r, c.y());
     painter.drawLine(c.x(), c.y() - r, c.x(), c.y() + r);
@@ -134,8 +159,9 @@ int PaintSnrLegend(QPainter& painter, QPoint topLeft, int width, bool stale) {
     for (int snr = SnrScaleHigh + 5; snr >= SnrScaleLow - 5; snr -= 10) {
         painter.fillRect(QRect(topLeft.x(), y, swatch, line - 2), stale ? StaleColor : SnrColor(snr));
         painter.drawText(QPoint(topLeft.x() + swatch + 4, y + metrics.ascent() - 1),
-                         snr == SnrScaleHigh + 5 ? QStringLiteral("≥%1").arg(snr)
-                                                 : (snr <= SnrScaleLow ? QStringLiteral("≤%1").arg(snr) : QString::number(snr)));
+                         snr == SnrScaleHigh + 5
+                             ? QStringLiteral("≥%1").arg(snr)
+                             : (snr <= SnrScaleLow ? QStringLiteral("≤%1").arg(snr) : QString::number(snr)));
         y += line;
     }
     painter.fillRect(QRect(topLeft.x(), y, swatch, line - 2), stale ? StaleColor : SnrColor(-1));

@@ -4,13 +4,32 @@
 
 #include "Receiver.h"
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 
 class QPainter;
+
+// Texts laid out once and kept: laying a text out costs far more than drawing its glyphs, and the views draw the
+// same numbers and captions on every refresh. Bounded: it starts afresh past a few thousand texts.
+class TTextCache {
+public:
+    // Draws text with the left end of its baseline at the point, as QPainter::drawText(QPoint, QString) does.
+    void Draw(QPainter& painter, QPoint baseline, const QString& text);
+    // Centred across the rectangle, its top at the rectangle's top.
+    void DrawCentred(QPainter& painter, const QRect& rect, const QString& text);
+
+private:
+    const QStaticText& Laid(const QPainter& painter, const QString& text);
+
+    QHash<QString, QStaticText> Texts;
+    QFont Font;
+};
 
 // Figures shown while the data are stale, and the cells of the signal map no satellite has passed.
 inline const QColor StaleColor(150, 150, 150);

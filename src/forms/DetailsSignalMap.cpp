@@ -20,7 +20,8 @@ std::vector<std::vector<int>> SignalMapPixelsOfCells(int radius) {
             if (!place) continue;
             const int elevation = static_cast<int>(std::floor(place->Elevation));
             const int azimuth = static_cast<int>(std::floor(place->Azimuth)) % 360;
-            pixels[static_cast<std::size_t>(TSignalMap::Row(elevation) * TSignalMap::Columns + TSignalMap::Column(azimuth))]
+            pixels[static_cast<std::size_t>(TSignalMap::Row(elevation) * TSignalMap::Columns +
+                                            TSignalMap::Column(azimuth))]
                 .push_back(y * side + x);
         }
     return pixels;
@@ -64,8 +65,10 @@ const QImage& TDetailsSignalMap::Picture(int radius) {
         for (int column = 0; column < TSignalMap::Columns; ++column) {
             const auto cell = static_cast<std::size_t>(row * TSignalMap::Columns + column);
             const auto mean = Map->Mean(row, column);
-            const QRgb colour =
-                (!mean ? NoDataColor : Stale ? StaleColor : SnrColor(static_cast<int>(std::lround(*mean)))).rgb();
+            const QRgb colour = (!mean   ? NoDataColor
+                                 : Stale ? StaleColor
+                                         : SnrColor(static_cast<int>(std::lround(*mean))))
+                                    .rgb();
             if (colour == DrawnColours[cell]) continue;
             DrawnColours[cell] = colour;
             for (const int pixel : PixelsOfCell[cell])

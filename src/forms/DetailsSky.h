@@ -26,8 +26,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Paint(QPainter& painter) const;
+    void Paint(QPainter& painter);
 
+    TTextCache Texts;
     std::vector<TSkySatellite> Satellites;
     bool Stale = false;
 };

@@ -21,12 +21,13 @@ void TSatelliteTableModel::Show(std::span<const TSatellite> satellites, std::int
     std::vector<TRow> rows;
     rows.reserve(satellites.size());
     for (const TSatellite& sat : satellites) {
-        const auto seen = std::find_if(Rows.begin(), Rows.end(), [&](const TRow& row) { return SameSatellite(row.Sat, sat); });
+        const auto seen =
+            std::find_if(Rows.begin(), Rows.end(), [&](const TRow& row) { return SameSatellite(row.Sat, sat); });
         rows.push_back({sat, seen == Rows.end() ? nowMs : seen->InViewSinceMs});
     }
-    const bool sameRows = rows.size() == Rows.size() && std::equal(rows.begin(), rows.end(), Rows.begin(), [](const TRow& a, const TRow& b) {
-                              return SameSatellite(a.Sat, b.Sat);
-                          });
+    const bool sameRows = rows.size() == Rows.size() &&
+                          std::equal(rows.begin(), rows.end(), Rows.begin(),
+                                     [](const TRow& a, const TRow& b) { return SameSatellite(a.Sat, b.Sat); });
     NowMs = nowMs;
     Stale = stale;
     if (sameRows) {
@@ -65,7 +66,7 @@ QVariant TSatelliteTableModel::data(const QModelIndex& index, int role) const {
         return Stale ? QVariant(QBrush(StaleColor)) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == System || index.column() == Signal ? QVariant()
-                                                                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+                                                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -117,9 +118,10 @@ QVariant TSatelliteTableModel::SortKey(const TRow& row, int column) const {
 }
 
 QVariant TSatelliteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList Headers{QStringLiteral("系统"),   QStringLiteral("编号"), QStringLiteral("信号"),
-                                     QStringLiteral("仰角°"),  QStringLiteral("方位°"), QStringLiteral("信噪比"),
-                                     QStringLiteral("定位"),   QStringLiteral("在视 s")};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList Headers{QStringLiteral("系统"),  QStringLiteral("编号"),  QStringLiteral("信号"),
+                                     QStringLiteral("仰角°"), QStringLiteral("方位°"), QStringLiteral("信噪比"),
+                                     QStringLiteral("定位"),  QStringLiteral("在视 s")};
     return Headers.value(section);
 }

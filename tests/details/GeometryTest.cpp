@@ -2,18 +2,13 @@
 // map's means, chart lines and the wrapping of the signal bars.
 #include "DetailsGeometry.h"
 #include "DetailsHistory.h"
+#include "HandMade.h"
 #include "SkyPlot.h"
 
 #include <cmath>
 #include <QtTest>
 
 namespace {
-
-TSatellite Sat(TGnss system, std::uint16_t svid, int elevation, int azimuth, int snr, bool used = false,
-               std::uint8_t signal = 1) {
-    return {system, svid, static_cast<std::int16_t>(elevation), static_cast<std::int16_t>(azimuth),
-            static_cast<std::int16_t>(snr), signal, used};
-}
 
 THistorySample Sample(std::int64_t timeMs, double value = 1) {
     THistorySample sample;
@@ -89,8 +84,9 @@ void GeometryTest::skyPlaceUndoesTheOffset() {
 }
 
 void GeometryTest::signalsMergeIntoSatellites() {
-    const std::vector<TSatellite> sats{Sat(TGnss::GPS, 5, 40, 100, 30, false, 1), Sat(TGnss::GPS, 5, 40, 100, 44, true, 7),
-                                       Sat(TGnss::Galileo, 5, -1, -1, 20), Sat(TGnss::Galileo, 5, 12, 200, -1, false, 2)};
+    const std::vector<TSatellite> sats{Sat(TGnss::GPS, 5, 40, 100, 30, false, 1),
+                                       Sat(TGnss::GPS, 5, 40, 100, 44, true, 7), Sat(TGnss::Galileo, 5, -1, -1, 20),
+                                       Sat(TGnss::Galileo, 5, 12, 200, -1, false, 2)};
     const std::vector<TSkySatellite> merged = MergeSignals(sats);
     QCOMPARE(merged.size(), 2u);
     QCOMPARE(merged[0], (TSkySatellite{TGnss::GPS, 5, 40, 100, 44, true}));
@@ -111,7 +107,8 @@ void GeometryTest::strongestFour() {
     QFETCH(double, mean);
     std::vector<TSkySatellite> sats;
     for (const int snr : snrs)
-        sats.push_back({TGnss::GPS, static_cast<std::uint16_t>(sats.size() + 1), 10, 10, static_cast<std::int16_t>(snr), false});
+        sats.push_back(
+            {TGnss::GPS, static_cast<std::uint16_t>(sats.size() + 1), 10, 10, static_cast<std::int16_t>(snr), false});
     const double got = MeanOfStrongest(sats);
     if (std::isnan(mean))
         QVERIFY(std::isnan(got));
@@ -157,8 +154,8 @@ void GeometryTest::distanceFromTheRunsMean() {
 void GeometryTest::signalMapMeansAndClears() {
     TSignalMap map;
     const std::uint64_t start = map.Version();
-    map.Add(std::vector{Sat(TGnss::GPS, 1, 42, 101, 30), Sat(TGnss::GPS, 2, 90, 359, 45), Sat(TGnss::GPS, 3, 50, 50, -1),
-                        Sat(TGnss::GPS, 4, -1, 200, 40)});
+    map.Add(std::vector{Sat(TGnss::GPS, 1, 42, 101, 30), Sat(TGnss::GPS, 2, 90, 359, 45),
+                        Sat(TGnss::GPS, 3, 50, 50, -1), Sat(TGnss::GPS, 4, -1, 200, 40)});
     map.Add(std::vector{Sat(TGnss::GLONASS, 7, 44, 104, 40)});
     QVERIFY(map.Version() > start);
     QCOMPARE(*map.Mean(TSignalMap::Row(42), TSignalMap::Column(101)), 35.0f);
@@ -179,7 +176,8 @@ void GeometryTest::chartLinesCostTheWidthNotTheSamples() {
     for (std::int64_t ms = 0; ms <= TReceiverHistory::SpanMs; ms += 100)
         samples.push_back(Sample(ms, (ms / 100) % 7));
     const TChartFrame frame{TReceiverHistory::SpanMs, 10, 20, 300, 101, 6};
-    const auto lines = ChartLines(samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
+    const auto lines = ChartLines(
+        samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
     QCOMPARE(lines.size(), 1u);
     QVERIFY(lines[0].size() <= 4u * 300);
     double low = 1e9, high = -1e9;
@@ -197,7 +195,8 @@ void GeometryTest::chartLinesBreakAtMissingValues() {
     std::deque<THistorySample> samples{Sample(-1000, 1), Sample(1000, 1), Sample(2000, NAN), Sample(3000, 2),
                                        Sample(400000, 9)};
     const TChartFrame frame{600000, 0, 0, 600, 11, 2};
-    const auto lines = ChartLines(samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
+    const auto lines = ChartLines(
+        samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
     QCOMPARE(lines.size(), 2u);
     QCOMPARE(lines[0], (std::vector<TPointF>{{1, 5}}));
     // Held inside the chart at the top.

@@ -7,6 +7,7 @@
 #include "DetailsSky.h"
 #include "DetailsTable.h"
 #include "FormPlacement.h"
+#include "HandMade.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-TSatellite Sat(TGnss system, std::uint16_t svid, int elevation, int azimuth, int snr, bool used = false,
-               std::uint8_t signal = 1) {
-    return {system, svid, static_cast<std::int16_t>(elevation), static_cast<std::int16_t>(azimuth),
-            static_cast<std::int16_t>(snr), signal, used};
-}
 
 // Where a place in the sky lies on a plot: north up, azimuth clockwise, elevation 90 at the centre.
 QPoint Expected(const TPolarLayout& layout, double elevation, double azimuth) {
@@ -70,10 +65,12 @@ void ViewsTest::skyViewPlacesShapesAndFills_data() {
         << int(TGnss::GLONASS) << 0 << 90 << 10 << true << QList<QPoint>{{0, 0}, {4, 4}, {-4, -4}} << QList<QPoint>{};
     QTest::newRow("Galileo diamond south") << int(TGnss::Galileo) << 0 << 180 << 30 << true
                                            << QList<QPoint>{{0, 0}, {6, 0}, {-6, 0}} << QList<QPoint>{{5, 5}, {-5, 5}};
-    QTest::newRow("BeiDou triangle west at 30") << int(TGnss::BeiDou) << 30 << 270 << 45 << true
-                                                << QList<QPoint>{{0, 2}, {-5, 4}, {5, 4}} << QList<QPoint>{{-5, -4}, {5, -4}};
-    QTest::newRow("QZSS triangle north-east at 45") << int(TGnss::QZSS) << 45 << 45 << 45 << true
-                                                    << QList<QPoint>{{0, -2}, {-5, -4}} << QList<QPoint>{{-5, 4}, {5, 4}};
+    QTest::newRow("BeiDou triangle west at 30")
+        << int(TGnss::BeiDou) << 30 << 270 << 45 << true << QList<QPoint>{{0, 2}, {-5, 4}, {5, 4}}
+        << QList<QPoint>{{-5, -4}, {5, -4}};
+    QTest::newRow("QZSS triangle north-east at 45")
+        << int(TGnss::QZSS) << 45 << 45 << 45 << true << QList<QPoint>{{0, -2}, {-5, -4}}
+        << QList<QPoint>{{-5, 4}, {5, 4}};
     QTest::newRow("GPS not used, hollow") << int(TGnss::GPS) << 60 << 200 << 38 << false
                                           << QList<QPoint>{{6, 0}, {-6, 0}, {0, 6}} << QList<QPoint>{{0, 0}, {2, 2}};
 }
@@ -269,8 +266,14 @@ void ViewsTest::gstAndMessagesWhenSent() {
     QVERIFY(shown.contains("定位模式=三维"));
     QVERIFY(shown.contains("最新 TXT=ANTENNA OK"));
     QVERIFY(shown.contains("拒收语句=3（校验错 3"));
-    figures.Gst = {.Present = true, .RangeRms = 1.5, .SemiMajor = 2.5, .SemiMinor = 2.4, .Orientation = 126,
-                   .LatitudeSigma = 0.98, .LongitudeSigma = 1, .AltitudeSigma = 3.1};
+    figures.Gst = {.Present = true,
+                   .RangeRms = 1.5,
+                   .SemiMajor = 2.5,
+                   .SemiMinor = 2.4,
+                   .Orientation = 126,
+                   .LatitudeSigma = 0.98,
+                   .LongitudeSigma = 1,
+                   .AltitudeSigma = 3.1};
     shown = captions(FixPanelRows(figures));
     QVERIFY(shown.contains("GST 纬/经/高 σ=0.98 / 1.00 / 3.10 m"));
 }

@@ -84,10 +84,14 @@ void WindowTest::opensAndClosesFromTheMenu() {
 void WindowTest::screenshotPath_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("details");
-    QTest::newRow("extension") << "shots/main.png" << "shots/main-details.png";
-    QTest::newRow("dotted directory") << "a.b/main" << "a.b/main-details";
-    QTest::newRow("two dots") << "x.tar.png" << "x.tar-details.png";
-    QTest::newRow("hidden file") << "dir/.png" << "dir/.png-details";
+    QTest::newRow("extension") << "shots/main.png"
+                               << "shots/main-details.png";
+    QTest::newRow("dotted directory") << "a.b/main"
+                                      << "a.b/main-details";
+    QTest::newRow("two dots") << "x.tar.png"
+                              << "x.tar-details.png";
+    QTest::newRow("hidden file") << "dir/.png"
+                                 << "dir/.png-details";
 }
 
 void WindowTest::screenshotPath() {
@@ -99,10 +103,11 @@ void WindowTest::screenshotPath() {
 void WindowTest::optionOpensItAndSavesItsPicture() {
     PseudoTerminal receiver;
     QTemporaryDir dir;
-    const QString shot = dir.filePath(QStringLiteral("shot.png")), detailsShot = dir.filePath(QStringLiteral("shot-details.png"));
+    const QString shot = dir.filePath(QStringLiteral("shot.png")),
+                  detailsShot = dir.filePath(QStringLiteral("shot-details.png"));
     QProcess gpstest;
-    gpstest.start(QStringLiteral(GPSTEST_EXECUTABLE), {"--port", receiver.devicePath(), "--details", "--screenshot", shot,
-                                                       "--screenshot-delay", "300"});
+    gpstest.start(QStringLiteral(GPSTEST_EXECUTABLE),
+                  {"--port", receiver.devicePath(), "--details", "--screenshot", shot, "--screenshot-delay", "300"});
     QVERIFY(gpstest.waitForFinished(30000));
     QCOMPARE(gpstest.exitCode(), 0);
     const QStringList printed = QString::fromUtf8(gpstest.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -187,9 +192,8 @@ void WindowTest::captureOfFourConstellationsFillsEveryPart() {
                 names.insert(table->model()->index(row, 0).data().toString());
             return names;
         };
-        QTRY_VERIFY_WITH_TIMEOUT((systems() == std::set<QString>{"GPS", "GLONASS", "Galileo", "BeiDou"}) ||
-                                     systems().size() > 4,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (systems() == std::set<QString>{"GPS", "GLONASS", "Galileo", "BeiDou"}) || systems().size() > 4, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(details.History().Samples().size() >= 5, 15000);
         auto* fix = details.findChild<TDetailsFix*>(QStringLiteral("fix"));
         QTRY_VERIFY(RowValue(*fix, QStringLiteral("纬度")).contains(QStringLiteral("38°06'")));
