@@ -83,12 +83,18 @@ std::vector<TSatellite> SortedBySystem(std::span<const TSatellite> satellites) {
     return sorted;
 }
 
+std::int64_t ChartSpanMs(std::int64_t firstMs, std::int64_t lastMs) {
+    for (const std::int64_t minutes : {1, 2, 5})
+        if (lastMs - firstMs <= minutes * 60000) return minutes * 60000;
+    return TReceiverHistory::SpanMs;
+}
+
 std::vector<std::vector<TPointF>> ChartLines(const std::deque<THistorySample>& samples,
                                              const std::function<double(const THistorySample&)>& value,
                                              const TChartFrame& frame) {
     std::vector<std::vector<TPointF>> lines;
-    if (frame.Width <= 0 || frame.Height <= 0 || !(frame.YMax > 0)) return lines;
-    const std::int64_t startMs = frame.EndMs - TReceiverHistory::SpanMs;
+    if (frame.Width <= 0 || frame.Height <= 0 || frame.SpanMs <= 0 || !(frame.YMax > 0)) return lines;
+    const std::int64_t startMs = frame.EndMs - frame.SpanMs;
     bool broken = true;
     int column = -1;
     // Within the current column: the first point's index in the line, and the lowest and highest y seen.
@@ -101,8 +107,8 @@ std::vector<std::vector<TPointF>> ChartLines(const std::deque<THistorySample>& s
             broken = true;
             continue;
         }
-        const int x = std::clamp(static_cast<int>((sample.TimeMs - startMs) * frame.Width / TReceiverHistory::SpanMs),
-                                 0, frame.Width - 1);
+        const int x =
+            std::clamp(static_cast<int>((sample.TimeMs - startMs) * frame.Width / frame.SpanMs), 0, frame.Width - 1);
         const double y = frame.Top + frame.Height - 1 - std::clamp(v / frame.YMax, 0.0, 1.0) * (frame.Height - 1);
         const TPointF point{static_cast<double>(frame.Left + x), y};
         if (broken) lines.emplace_back();

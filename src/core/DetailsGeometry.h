@@ -36,12 +36,16 @@ std::string SignalName(TGnss system, std::uint8_t signal);
 // By constellation, then number, then signal.
 std::vector<TSatellite> SortedBySystem(std::span<const TSatellite> satellites);
 
-// The line of a value over the last ten minutes of history on a chart: time runs left to right up to endMs,
-// the value from 0 at the bottom to yMax at the top (held inside). Samples whose value is NaN break the line.
-// A pixel column holds at most four points (first, lowest, highest, last), so a line costs the chart's width,
-// not the number of samples.
+// The time a chart spans: the run so far rounded up to 1, 2, 5 or 10 minutes, so a young run fills its chart and
+// an old one shows its last ten minutes.
+std::int64_t ChartSpanMs(std::int64_t firstMs, std::int64_t lastMs);
+
+// The line of a value over the history on a chart: time runs left to right over the span up to EndMs, the value
+// from 0 at the bottom to YMax at the top (held inside). Samples whose value is NaN break the line. A pixel column
+// holds at most four points (first, lowest, highest, last), so a line costs the chart's width, not the number of
+// samples.
 struct TChartFrame {
-    std::int64_t EndMs;
+    std::int64_t EndMs, SpanMs;
     int Left, Top, Width, Height;
     double YMax;
 };

@@ -57,9 +57,7 @@ QList<QRect> ChartCells(QSize size, int count) {
 
 double ChartTop(const TChartSpec& spec, const TReceiverHistory& history) {
     double top = 0;
-    const std::optional<std::int64_t> end = history.LatestMs();
     for (const THistorySample& sample : history.Samples()) {
-        if (!end || *end - sample.TimeMs > TReceiverHistory::SpanMs) continue;
         for (const TChartSeries& series : spec.Series) {
             const double value = series.Value(history, sample);
             if (std::isfinite(value)) top = std::max(top, value);
@@ -100,7 +98,11 @@ void TDetailsCharts::PaintChart(QPainter& painter, const TChartSpec& spec, QRect
     if (plot.width() <= 1 || plot.height() <= 1) return;
     painter.drawText(QPoint(cell.left(), plot.top() + metrics.ascent()), AxisNumber(top));
     painter.drawText(QPoint(cell.left(), plot.bottom() + 1), QStringLiteral("0"));
-    painter.drawText(QPoint(plot.left(), plot.bottom() + 2 + metrics.ascent()), QStringLiteral("−10 min"));
+    const std::int64_t spanMs = History && History->LatestMs()
+                                    ? ChartSpanMs(History->Samples().front().TimeMs, *History->LatestMs())
+                                    : TReceiverHistory::SpanMs;
+    painter.drawText(QPoint(plot.left(), plot.bottom() + 2 + metrics.ascent()),
+                     QStringLiteral("−%1 min").arg(spanMs / 60000));
     const QString now = QStringLiteral("最新");
     painter.drawText(QPoint(plot.right() - metrics.horizontalAdvance(now), plot.bottom() + 2 + metrics.ascent()), now);
     painter.fillRect(plot, Qt::white);
@@ -113,7 +115,7 @@ void TDetailsCharts::PaintChart(QPainter& painter, const TChartSpec& spec, QRect
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     const std::optional<std::int64_t> end = History ? History->LatestMs() : std::nullopt;
     if (!end) return;
-    const TChartFrame frame{*end, plot.left(), plot.top(), plot.width(), plot.height(), top};
+    const TChartFrame frame{*end, spanMs, plot.left(), plot.top(), plot.width(), plot.height(), top};
     for (const TChartSeries& series : spec.Series) {
         painter.setPen(QPen(Stale ? StaleColor : series.Color, 1));
         const auto value = [&](const THistorySample& sample) { return series.Value(*History, sample); };

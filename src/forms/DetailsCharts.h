@@ -1,5 +1,5 @@
-// History charts of the last ten minutes: satellites used and in view, HDOP, the mean SNR of the four strongest
-// satellites, and each fix's horizontal distance from the run's mean position.
+// History charts of the run's last ten minutes (of all of it while it is younger): satellites used and in view, HDOP,
+// the mean SNR of the four strongest satellites, and each fix's horizontal distance from the run's mean position.
 #pragma once
 
 #include "DetailsHistory.h"
@@ -24,7 +24,7 @@ QList<TChartSpec> HistoryCharts();
 
 // Cells for count charts in a widget of the given size: one row when wide enough, else two columns.
 QList<QRect> ChartCells(QSize size, int count);
-// The top of a chart's axis: the 1-2-5 step at or above the largest value of its series in the last ten minutes.
+// The top of a chart's axis: the 1-2-5 step at or above the largest value of its series in the history.
 double ChartTop(const TChartSpec& spec, const TReceiverHistory& history);
 
 class TDetailsCharts : public QWidget {

@@ -34,6 +34,8 @@ private slots:
     void signalMapMeansAndClears();
     void chartLinesCostTheWidthNotTheSamples();
     void chartLinesBreakAtMissingValues();
+    void chartSpan_data();
+    void chartSpan();
     void niceCeiling_data();
     void niceCeiling();
     void barsWrapAndGroup();
@@ -175,7 +177,7 @@ void GeometryTest::chartLinesCostTheWidthNotTheSamples() {
     std::deque<THistorySample> samples;
     for (std::int64_t ms = 0; ms <= TReceiverHistory::SpanMs; ms += 100)
         samples.push_back(Sample(ms, (ms / 100) % 7));
-    const TChartFrame frame{TReceiverHistory::SpanMs, 10, 20, 300, 101, 6};
+    const TChartFrame frame{TReceiverHistory::SpanMs, TReceiverHistory::SpanMs, 10, 20, 300, 101, 6};
     const auto lines = ChartLines(
         samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
     QCOMPARE(lines.size(), 1u);
@@ -194,13 +196,30 @@ void GeometryTest::chartLinesCostTheWidthNotTheSamples() {
 void GeometryTest::chartLinesBreakAtMissingValues() {
     std::deque<THistorySample> samples{Sample(-1000, 1), Sample(1000, 1), Sample(2000, NAN), Sample(3000, 2),
                                        Sample(400000, 9)};
-    const TChartFrame frame{600000, 0, 0, 600, 11, 2};
+    const TChartFrame frame{600000, 600000, 0, 0, 600, 11, 2};
     const auto lines = ChartLines(
         samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
     QCOMPARE(lines.size(), 2u);
     QCOMPARE(lines[0], (std::vector<TPointF>{{1, 5}}));
     // Held inside the chart at the top.
     QCOMPARE(lines[1], (std::vector<TPointF>{{3, 0}, {400, 0}}));
+}
+
+void GeometryTest::chartSpan_data() {
+    QTest::addColumn<int>("runSeconds");
+    QTest::addColumn<int>("spanMinutes");
+    QTest::newRow("just begun") << 0 << 1;
+    QTest::newRow("one minute") << 60 << 1;
+    QTest::newRow("past one minute") << 61 << 2;
+    QTest::newRow("three minutes") << 180 << 5;
+    QTest::newRow("six minutes") << 360 << 10;
+    QTest::newRow("an hour: the last ten minutes") << 3600 << 10;
+}
+
+void GeometryTest::chartSpan() {
+    QFETCH(int, runSeconds);
+    QFETCH(int, spanMinutes);
+    QCOMPARE(ChartSpanMs(5000, 5000 + runSeconds * 1000LL), spanMinutes * 60000LL);
 }
 
 void GeometryTest::niceCeiling_data() {
