@@ -3,16 +3,15 @@
 #include "Details.h"
 #include "Main.h"
 #include "ProcessGauges.h"
+#include "PseudoTerminal.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <pty.h>
 #include <QApplication>
 #include <QWindow>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -118,28 +117,13 @@ BENCHMARK_CAPTURE(BM_ViewPaint, table, "tblSatellites")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_ViewPaint, charts, "charts")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewPaint, whole_window, "")->Unit(benchmark::kMicrosecond);
 
-// A pseudo-terminal whose serial side stays open, so the main window's port opens.
-struct Line {
-    int receiver = -1, serial = -1;
-    std::string path;
-    Line() {
-        char name[128];
-        if (openpty(&receiver, &serial, name, nullptr, nullptr) != 0) std::abort();
-        path = name;
-    }
-    ~Line() {
-        close(receiver);
-        close(serial);
-    }
-};
-
 enum TDetailsState { NeverOpened, Open, ClosedAgain };
 
 // The main window handling one 40-satellite burst, with the receiver window in each state. Open, the window
 // refreshes on every burst (the bursts come 100 ms apart on its clock) and every view paints before the next.
 void BM_MainBurst(benchmark::State& state) {
-    Line line;
-    TfrmMain frm{TPortChoice{QString::fromStdString(line.path), {}}};
+    PseudoTerminal line;
+    TfrmMain frm{TPortChoice{line.devicePath(), {}}};
     WaitExposed(frm);
     std::int64_t nowMs = 0;
     TfrmDetails details(frm.Receiver, nullptr, [&] { return nowMs; });
