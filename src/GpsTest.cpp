@@ -1,4 +1,5 @@
 // Start-up: the application title, the main window, the error test dialog, then the message loop.
+#include "Details.h"
 #include "ErrorBox.h"
 #include "Main.h"
 #include "test.h"
@@ -41,6 +42,7 @@ struct TStartOptions {
     QString ScreenshotFile;
     int ScreenshotDelayMs = 5000;
     bool ExitWhenPainted = false;
+    bool Details = false;
 };
 
 // Reads the command line; returns nothing after telling the user what is wrong.
@@ -67,7 +69,10 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
                                        QStringLiteral("Print 'painted' when the main window has first been painted, "
                                                       "then quit (for measuring start-up)."));
     exitWhenPainted.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({port, baud, record, screenshot, delay, exitWhenPainted});
+    const QCommandLineOption details(QStringLiteral("details"),
+                                     QStringLiteral("Open the receiver window (卫星详情) too; with --screenshot FILE, "
+                                                    "save it as FILE with -details before its extension."));
+    parser.addOptions({port, baud, record, screenshot, delay, exitWhenPainted, details});
     parser.process(app);
 
     TStartOptions options;
@@ -89,6 +94,7 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
         return std::nullopt;
     }
     options.ExitWhenPainted = parser.isSet(exitWhenPainted);
+    options.Details = parser.isSet(details);
     return options;
 }
 
@@ -112,10 +118,7 @@ protected:
     }
 };
 
-// Saves the main window, menu bar included; while the start-up error box is up, that box instead.
-bool SaveScreenshot(const QString& file) {
-    QWidget* shown =
-        frmMain && frmMain->isVisible() ? static_cast<QWidget*>(frmMain) : QApplication::activeModalWidget();
+bool SaveWindow(QWidget* shown, const QString& file) {
     if (!shown || !shown->grab().save(file, "PNG")) {
         std::fprintf(stderr, "gpstest: could not save the screenshot %s\n", qPrintable(file));
         return false;
@@ -123,6 +126,17 @@ bool SaveScreenshot(const QString& file) {
     std::puts(qPrintable(QFileInfo(file).absoluteFilePath()));
     std::fflush(stdout);
     return true;
+}
+
+// Saves the main window, menu bar included; while the start-up error box is up, that box instead. The receiver
+// window, when open, goes beside it.
+bool SaveScreenshot(const QString& file) {
+    QWidget* shown =
+        frmMain && frmMain->isVisible() ? static_cast<QWidget*>(frmMain) : QApplication::activeModalWidget();
+    bool saved = SaveWindow(shown, file);
+    if (frmMain && frmMain->Details() && frmMain->Details()->isVisible())
+        saved = SaveWindow(frmMain->Details(), DetailsScreenshotPath(file)) && saved;
+    return saved;
 }
 
 } // namespace
@@ -155,5 +169,6 @@ int main(int argc, char* argv[]) {
     TFirstPaintExit firstPaint;
     if (options->ExitWhenPainted) window.findChild<QWidget*>(QStringLiteral("pbxSat"))->installEventFilter(&firstPaint);
     window.show();
+    if (options->Details) window.ShowDetails();
     return app.exec();
 }

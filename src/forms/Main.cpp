@@ -104,6 +104,7 @@ void TfrmMain::ConnectHandlers() {
     onMenu(ui->N4, &TfrmMain::N4Click);
     onMenu(ui->N6, &TfrmMain::N6Click);
     onMenu(ui->N7, &TfrmMain::N7Click);
+    onMenu(ui->N9, &TfrmMain::N9Click);
     onMenu(ui->GPS1, &TfrmMain::GPS1Click);
     connect(ui->pbxSat, &TPaintBox::OnPaint, this,
             [this](TPaintBox* Sender, QPainter& Canvas) { GuardPaint([&] { pbxSatPaint(Sender, Canvas); }); });

@@ -20,6 +20,7 @@
 class QLabel;
 class QPainter;
 class TPaintBox;
+class TfrmDetails;
 
 namespace Ui {
 class TfrmMain;
@@ -50,6 +51,11 @@ public:
     // ERecordError when the file cannot be opened.
     void StartRecording(const QString& file);
 
+    // The receiver window ("卫星详情"), made on first use and kept, shown and brought to the front.
+    TfrmDetails& ShowDetails();
+    // The receiver window; none until first shown.
+    TfrmDetails* Details() const { return frmDetails; }
+
 signals:
     // After each chunk has been handled, and after a new run has begun.
     void ReceiverChanged();
@@ -68,6 +74,7 @@ private:
     void N6Click(QObject* Sender);
     void N7Click(QObject* Sender);
     void N8Click(QObject* Sender);
+    void N9Click(QObject* Sender);
     void GPS1Click(QObject* Sender);
     void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
     void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
@@ -101,6 +108,8 @@ private:
     QStringDecoder ByteDecoder;
     char DecimalSeparator = '.';
     bool OuterSizeFitted = false;
+    // A window of its own that the main window owns as a Qt child, so closing the main window still ends the program.
+    TfrmDetails* frmDetails = nullptr;
 };
 
 // The main window, set before its creation handler runs.

@@ -1,0 +1,126 @@
+#include "DetailsHistory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+constexpr double EarthRadiusMetres = 6371008.8;
+
+} // namespace
+
+std::vector<TSkySatellite> MergeSignals(std::span<const TSatellite> satellites) {
+    std::vector<TSkySatellite> merged;
+    merged.reserve(satellites.size());
+    for (const TSatellite& sat : satellites) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&](const TSkySatellite& seen) {
+            return seen.System == sat.System && seen.Svid == sat.Svid;
+        });
+        if (same == merged.end()) {
+            merged.push_back({sat.System, sat.Svid, sat.Elevation, sat.Azimuth, sat.Snr, sat.Used});
+            continue;
+        }
+        same->Snr = std::max(same->Snr, sat.Snr);
+        same->Used = same->Used || sat.Used;
+        if (!HasSkyPlace(same->Elevation, same->Azimuth)) {
+            same->Elevation = sat.Elevation;
+            same->Azimuth = sat.Azimuth;
+        }
+    }
+    return merged;
+}
+
+double MeanOfStrongest(std::span<const TSkySatellite> satellites) {
+    std::array<int, 4> strongest{};
+    std::size_t count = 0;
+    for (const TSkySatellite& sat : satellites) {
+        if (sat.Snr < 0) continue;
+        if (count < strongest.size()) {
+            strongest[count++] = sat.Snr;
+            continue;
+        }
+        int* weakest = std::min_element(strongest.begin(), strongest.end());
+        *weakest = std::max<int>(*weakest, sat.Snr);
+    }
+    if (count == 0) return NAN;
+    double sum = 0;
+    for (std::size_t at = 0; at < count; ++at)
+        sum += strongest[at];
+    return sum / static_cast<double>(count);
+}
+
+THistorySample SampleOf(const TFix& fix, std::span<const TSatellite> satellites, std::int64_t timeMs) {
+    const std::vector<TSkySatellite> merged = MergeSignals(satellites);
+    THistorySample sample;
+    sample.TimeMs = timeMs;
+    sample.InView = static_cast<std::uint16_t>(merged.size());
+    sample.Used =
+        static_cast<std::uint16_t>(std::count_if(merged.begin(), merged.end(), std::mem_fn(&TSkySatellite::Used)));
+    sample.Hdop = static_cast<float>(fix.Hdop);
+    sample.StrongestSnr = static_cast<float>(MeanOfStrongest(merged));
+    sample.HasPosition = fix.HasPosition && fix.Quality > 0;
+    sample.Latitude = fix.Latitude;
+    sample.Longitude = fix.Longitude;
+    return sample;
+}
+
+bool TReceiverHistory::Add(const THistorySample& sample) {
+    // Time that runs back means another clock: the old samples no longer share the new ones' axis.
+    if (!Kept.empty() && sample.TimeMs < Kept.back().TimeMs) Kept.clear();
+    if (!Kept.empty() && sample.TimeMs - Kept.back().TimeMs < SpacingMs) return false;
+    Kept.push_back(sample);
+    while (sample.TimeMs - Kept.front().TimeMs > SpanMs)
+        Kept.pop_front();
+    if (sample.HasPosition) {
+        LatitudeSum += sample.Latitude;
+        LongitudeSum += sample.Longitude;
+        ++Positions;
+    }
+    return true;
+}
+
+void TReceiverHistory::Clear() {
+    *this = TReceiverHistory();
+}
+
+std::optional<std::int64_t> TReceiverHistory::LatestMs() const {
+    if (Kept.empty()) return std::nullopt;
+    return Kept.back().TimeMs;
+}
+
+double TReceiverHistory::DistanceFromMean(const THistorySample& sample) const {
+    if (!sample.HasPosition || Positions == 0) return NAN;
+    const double meanLatitude = static_cast<double>(LatitudeSum / Positions);
+    const double meanLongitude = static_cast<double>(LongitudeSum / Positions);
+    // Metres on the local plane: fixes of one run lie within metres of each other.
+    constexpr double radians = std::numbers::pi / 180;
+    const double north = (sample.Latitude - meanLatitude) * radians * EarthRadiusMetres;
+    const double east =
+        (sample.Longitude - meanLongitude) * radians * EarthRadiusMetres * std::cos(meanLatitude * radians);
+    return std::hypot(north, east);
+}
+
+void TSignalMap::Add(std::span<const TSatellite> satellites) {
+    bool counted = false;
+    for (const TSatellite& sat : satellites) {
+        if (sat.Snr < 0 || !HasSkyPlace(sat.Elevation, sat.Azimuth)) continue;
+        TCell& cell = Cells[static_cast<std::size_t>(Row(sat.Elevation) * Columns + Column(sat.Azimuth))];
+        cell.Sum += sat.Snr;
+        ++cell.Count;
+        counted = true;
+    }
+    if (counted) ++Changes;
+}
+
+void TSignalMap::Clear() {
+    Cells.fill({});
+    ++Changes;
+}
+
+std::optional<float> TSignalMap::Mean(int row, int column) const {
+    const TCell& cell = Cells[static_cast<std::size_t>(row * Columns + column)];
+    if (cell.Count == 0) return std::nullopt;
+    return static_cast<float>(cell.Sum / cell.Count);
+}
