@@ -44,7 +44,7 @@ void TComm::Open() {
     const QByteArray path = DevicePath(settings_.CommName).toLocal8Bit();
     // The port is ours alone: this descriptor carries an exclusive lock for as long as the port is
     // open (TIOCEXCL, which QSerialPort sets, does not hold against root).
-    lockFd_ = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    lockFd_ = ::open(path.constData(), (readOnly_ ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (lockFd_ < 0) throw ECommsError(ErrorOpening);
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         ReleaseDevice();
@@ -62,9 +62,8 @@ void TComm::Open() {
     }
     reader_ = qobject_cast<TCommReader*>(mailbox_->WaitForReader());
     try {
-        mailbox_->RunOn(reader_, [reader = reader_, path = QString::fromLocal8Bit(path), settings = settings_] {
-            reader->Start(path, settings);
-        });
+        mailbox_->RunOn(reader_, [reader = reader_, path = QString::fromLocal8Bit(path), settings = settings_,
+                                  readOnly = readOnly_] { reader->Start(path, settings, readOnly); });
     } catch (...) {
         ReleaseDevice();
         throw;

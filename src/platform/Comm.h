@@ -70,6 +70,9 @@ public:
     // Stops reading, waits for the reader to end and releases the device. Never raises.
     void Close();
     bool IsOpen() const;
+    // Whether the next Open takes the device for reading only, as a checker that must send nothing does.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value) { readOnly_ = value; }
 
     // "COMn" names /dev/ttyS(n-1), a name beginning with '/' is a path, any other name lies under /dev/.
     static QString DevicePath(const QString& commName);
@@ -145,6 +148,7 @@ private:
     void ReleaseDevice() noexcept;
 
     TCommSettings settings_;
+    bool readOnly_ = false;
     // Held with an exclusive flock while the port is open, so that a second opener fails.
     int lockFd_ = -1;
     // What passes between the reading thread and this one.

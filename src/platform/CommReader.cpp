@@ -40,11 +40,11 @@ void TCommReader::Run(TCommMailbox& mailbox) {
     loop.exec();
 }
 
-void TCommReader::Start(const QString& devicePath, const TCommSettings& settings) {
+void TCommReader::Start(const QString& devicePath, const TCommSettings& settings, bool readOnly) {
     settings_ = settings;
     port_ = std::make_unique<QSerialPort>();
     port_->setPortName(devicePath);
-    if (!port_->open(QIODevice::ReadWrite)) {
+    if (!port_->open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
         port_.reset();
         throw ECommsError(ErrorOpening);
     }

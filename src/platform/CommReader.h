@@ -22,8 +22,9 @@ public:
     // Runs the job the owning thread posted to the mailbox.
     Q_INVOKABLE void RunJob() { mailbox_.RunPostedJob(); }
 
-    // Opens the device, programs it, discards its queues and starts reading. Raises ECommsError.
-    void Start(const QString& devicePath, const TCommSettings& settings);
+    // Opens the device, for reading alone or also for writing, programs it, discards its queues and starts
+    // reading. Raises ECommsError.
+    void Start(const QString& devicePath, const TCommSettings& settings, bool readOnly);
     // Reprograms the line; when it refuses, the line keeps the settings it had. Raises ECommsError.
     void Program(const TCommSettings& settings);
     // Stops reading, releases the device and ends the thread; what is waiting for the end of its
