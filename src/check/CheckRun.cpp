@@ -44,6 +44,7 @@ TCheckRun::TCheckRun(TCheckOptions options, QObject* parent)
         listeners_.push_back(std::make_unique<TReceiverListener>(port, options_.Baud, options_.Reference));
     reportedStates_.resize(listeners_.size());
     ticker_.setInterval(TickMs);
+    ticker_.setTimerType(Qt::PreciseTimer);
     connect(&ticker_, &QTimer::timeout, this, &TCheckRun::Tick);
 }
 
