@@ -1,43 +1,41 @@
 #include "Receiver.h"
 
-#include <vector>
+#include "ReceiverModel.h"
 
-// Placeholder until the decoder lands: the model reads nothing yet.
-struct TReceiver::State {
-    TFix Fix;
-    std::vector<TSatellite> Satellites;
-    TGstFigures Gst;
-    std::vector<std::string> Texts, Talkers;
-    TSentenceCounts Counts;
-};
+struct TReceiver::State : receivermodel::TModel {};
 
 TReceiver::TReceiver() : d(std::make_unique<State>()) {}
 TReceiver::~TReceiver() = default;
 
 void TReceiver::Feed(std::string_view bytes, std::int64_t nowMs) {
-    Feed(bytes, nowMs, {});
+    d->Feed(bytes, nowMs, nullptr);
 }
-void TReceiver::Feed(std::string_view, std::int64_t, const std::function<void(const TFix&)>&) {}
+void TReceiver::Feed(std::string_view bytes, std::int64_t nowMs, const std::function<void(const TFix&)>& onFix) {
+    d->Feed(bytes, nowMs, &onFix);
+}
 const TFix& TReceiver::Fix() const {
     return d->Fix;
 }
 std::span<const TSatellite> TReceiver::Satellites() const {
     return d->Satellites;
 }
+// In place, so that references to the fix and the figures stay good.
 void TReceiver::Reset(std::int64_t) {
-    *d = State{};
+    static_cast<receivermodel::TModel&>(*d) = receivermodel::TModel();
 }
 std::optional<double> TReceiver::TimeToFirstFixSeconds() const {
-    return std::nullopt;
+    if (!d->FirstFixMs) return std::nullopt;
+    return static_cast<double>(*d->FirstFixMs - d->FirstByteMs.value_or(*d->FirstFixMs)) / 1000;
 }
 double TReceiver::FixAvailability() const {
-    return 0;
+    if (d->SecondsRun == 0) return 0;
+    return std::min(1.0, static_cast<double>(d->SecondsWithFix) / static_cast<double>(d->SecondsRun));
 }
 const TGstFigures& TReceiver::Gst() const {
     return d->Gst;
 }
 std::span<const std::string> TReceiver::TextMessages() const {
-    return d->Texts;
+    return {d->Texts.data(), d->TextCount};
 }
 const TSentenceCounts& TReceiver::Counts() const {
     return d->Counts;
@@ -46,18 +44,26 @@ std::span<const std::string> TReceiver::Talkers() const {
     return d->Talkers;
 }
 std::optional<std::int64_t> TReceiver::LastSentenceMs() const {
-    return std::nullopt;
+    return d->LastSentenceMs;
 }
 std::string_view GnssName(TGnss system) {
     switch (system) {
-    case TGnss::GPS: return "GPS";
-    case TGnss::SBAS: return "SBAS";
-    case TGnss::Galileo: return "Galileo";
-    case TGnss::BeiDou: return "BeiDou";
-    case TGnss::QZSS: return "QZSS";
-    case TGnss::GLONASS: return "GLONASS";
-    case TGnss::NavIC: return "NavIC";
-    case TGnss::Unknown: break;
+    case TGnss::GPS:
+        return "GPS";
+    case TGnss::SBAS:
+        return "SBAS";
+    case TGnss::Galileo:
+        return "Galileo";
+    case TGnss::BeiDou:
+        return "BeiDou";
+    case TGnss::QZSS:
+        return "QZSS";
+    case TGnss::GLONASS:
+        return "GLONASS";
+    case TGnss::NavIC:
+        return "NavIC";
+    case TGnss::Unknown:
+        break;
     }
     return "?";
 }

@@ -12,12 +12,22 @@
 #include <string>
 #include <string_view>
 
-enum class TGnss : std::uint8_t { GPS = 0, SBAS = 1, Galileo = 2, BeiDou = 3, QZSS = 5, GLONASS = 6, NavIC = 7, Unknown = 255 };
+enum class TGnss : std::uint8_t {
+    GPS = 0,
+    SBAS = 1,
+    Galileo = 2,
+    BeiDou = 3,
+    QZSS = 5,
+    GLONASS = 6,
+    NavIC = 7,
+    Unknown = 255
+};
 
 struct TSatellite {
     TGnss System;
-    std::uint16_t Svid;     // the satellite's number within its system: GPS 1-32, SBAS 120-158, Galileo 1-36,
-                            // BeiDou 1-63, QZSS 1-10, GLONASS slot 1-32 (or the receiver's 65-96 number minus 64), NavIC 1-14
+    std::uint16_t
+        Svid; // the satellite's number within its system: GPS 1-32, SBAS 120-158, Galileo 1-36,
+              // BeiDou 1-63, QZSS 1-10, GLONASS slot 1-32 (or the receiver's 65-96 number minus 64), NavIC 1-14
     std::int16_t Elevation; // degrees, -1 when the sentence gave none
     std::int16_t Azimuth;   // degrees 0-359, -1 when the sentence gave none
     std::int16_t Snr;       // dB-Hz, -1 when not tracked (empty field)
@@ -64,7 +74,8 @@ struct TSentenceCounts {
     std::array<std::uint64_t, RejectionCount> Rejected{};
     std::uint64_t RejectedTotal() const {
         std::uint64_t total = 0;
-        for (const std::uint64_t count : Rejected) total += count;
+        for (const std::uint64_t count : Rejected)
+            total += count;
         return total;
     }
 };
@@ -105,6 +116,79 @@ private:
     struct State;
     std::unique_ptr<State> d;
 };
+
+// How a sentence numbers its satellites: the numbering NMEA 2.x to 4.0 receivers share whatever their talker,
+// or a system's own numbering, which its talker (GA, GB/BD, GQ/QZ, GI) or an NMEA 4.11 system ID announces.
+enum class TNumbering : std::uint8_t { Common, Galileo, BeiDou, QZSS, NavIC };
+
+struct TNumberingRule {
+    TNumbering Numbering;
+    std::uint16_t First, Last; // the sentence's numbers the rule covers
+    TGnss System;
+    std::uint16_t FirstSvid; // the number within the system that First stands for
+};
+
+// One row per rule; the first row that covers a number decides, and a number no row covers is no satellite.
+inline constexpr TNumberingRule NumberingRules[] = {
+    {TNumbering::Common, 1, 32, TGnss::GPS, 1},
+    {TNumbering::Common, 33, 64, TGnss::SBAS, 120},   // NMEA's SBAS numbers, PRN minus 87
+    {TNumbering::Common, 65, 96, TGnss::GLONASS, 1},  // slot plus 64
+    {TNumbering::Common, 120, 158, TGnss::SBAS, 120}, // SBAS PRNs as themselves
+    {TNumbering::Common, 193, 200, TGnss::QZSS, 1},   // PRN 193 up; 201 and 202 are BeiDou here, as receivers send
+    {TNumbering::Common, 201, 263, TGnss::BeiDou, 1},
+    {TNumbering::Common, 301, 336, TGnss::Galileo, 1},
+    {TNumbering::Common, 401, 463, TGnss::BeiDou, 1},
+    {TNumbering::Galileo, 1, 36, TGnss::Galileo, 1},
+    {TNumbering::Galileo, 101, 136, TGnss::Galileo, 1}, // some Quectel receivers
+    {TNumbering::Galileo, 301, 336, TGnss::Galileo, 1},
+    {TNumbering::BeiDou, 1, 63, TGnss::BeiDou, 1},
+    {TNumbering::BeiDou, 201, 263, TGnss::BeiDou, 1},
+    {TNumbering::BeiDou, 401, 463, TGnss::BeiDou, 1},
+    {TNumbering::QZSS, 1, 10, TGnss::QZSS, 1},
+    {TNumbering::QZSS, 193, 202, TGnss::QZSS, 1},
+    {TNumbering::NavIC, 1, 14, TGnss::NavIC, 1},
+};
+
+// The numbering a talker's GSV and GSA sentences use.
+constexpr TNumbering TalkerNumbering(char first, char second) {
+    if (first == 'G' && second == 'A') return TNumbering::Galileo;
+    if ((first == 'G' && second == 'B') || (first == 'B' && second == 'D')) return TNumbering::BeiDou;
+    if ((first == 'G' && second == 'Q') || (first == 'Q' && second == 'Z')) return TNumbering::QZSS;
+    if (first == 'G' && second == 'I') return TNumbering::NavIC;
+    return TNumbering::Common;
+}
+
+// The numbering an NMEA 4.11 GNSS system ID (1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou, 5 QZSS, 6 NavIC) announces;
+// none for any other ID. GPS sentences carry their SBAS and QZSS satellites, GLONASS keeps its 65-96.
+constexpr std::optional<TNumbering> SystemIdNumbering(int systemId) {
+    switch (systemId) {
+    case 1:
+    case 2:
+        return TNumbering::Common;
+    case 3:
+        return TNumbering::Galileo;
+    case 4:
+        return TNumbering::BeiDou;
+    case 5:
+        return TNumbering::QZSS;
+    case 6:
+        return TNumbering::NavIC;
+    default:
+        return std::nullopt;
+    }
+}
+
+struct TSatelliteNumber {
+    TGnss System = TGnss::Unknown; // Unknown when no rule covers the number
+    std::uint16_t Svid = 0;
+};
+
+constexpr TSatelliteNumber NumberedSatellite(TNumbering numbering, int number) {
+    for (const TNumberingRule& rule : NumberingRules)
+        if (rule.Numbering == numbering && number >= rule.First && number <= rule.Last)
+            return {rule.System, static_cast<std::uint16_t>(rule.FirstSvid + (number - rule.First))};
+    return {};
+}
 
 // The constellation's name as a receiver tester writes it ("GPS", "GLONASS", "Galileo", "BeiDou", "QZSS",
 // "SBAS", "NavIC", "?").

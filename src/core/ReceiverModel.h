@@ -1,0 +1,121 @@
+// What the receiver model keeps and how it reads: framing and checks (ReceiverFraming.cpp), the fix and the
+// test figures (ReceiverSentences.cpp), the satellites in view (ReceiverSatellites.cpp). Every buffer is sized
+// once, so that whatever arrives, nothing is allocated per sentence and memory stays bounded.
+#pragma once
+
+#include "Receiver.h"
+#include "SentenceFields.h"
+#include "SentenceScan.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace receivermodel {
+
+inline constexpr std::size_t MaxSatellites = 256;     // in view at once, all systems and signals
+inline constexpr std::size_t MaxGsvRuns = 8;          // talkers whose GSV groups are followed at once
+inline constexpr std::size_t MaxGsvGroups = 16;       // talker and signal pairs in view at once
+inline constexpr std::size_t MaxGroupSatellites = 64; // in one GSV group
+inline constexpr std::size_t MaxUsed = 64;            // in one epoch's GSA sentences
+inline constexpr std::size_t MaxTexts = 8;
+inline constexpr std::size_t MaxTalkers = 32;
+inline constexpr std::int64_t GsvLifetimeMs = 5000; // a group not repeated for this long has left the view
+
+using TOnFix = std::function<void(const TFix&)>;
+
+// Receivers send 0, 99.0 or 99.99 for a DOP they have not got.
+inline double Dop(const std::optional<double>& value) {
+    return value && *value > 0 && *value < 99 ? *value : NAN;
+}
+using sentencefields::TFieldReader;
+
+// The GSV messages of one talker arriving as a group, numbered 1 to Messages. A group mostly reports one signal;
+// some receivers change the signal ID from one message to the next within it.
+struct TGsvRun {
+    char Talker[2]{};
+    std::uint8_t Messages = 0, NextMessage = 0; // NextMessage 0 when no group is arriving
+    std::uint16_t Signals = 0;                  // bit i: a message with signal ID i
+    std::int64_t TouchedMs = 0;
+    std::uint8_t Count = 0;
+    std::array<TSatellite, MaxGroupSatellites> Satellites{};
+};
+
+// The satellites one talker reported on one signal in its latest complete group.
+struct TGsvGroup {
+    char Talker[2]{};
+    std::uint8_t Signal = 0;
+    bool InView = false; // the group arrived within GsvLifetimeMs
+    std::int64_t CompletedMs = 0;
+    std::uint8_t Count = 0;
+    std::array<TSatellite, MaxGroupSatellites> Satellites{};
+};
+
+class TModel {
+public:
+    TModel();
+    void Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix);
+
+    TFix Fix;
+    TGstFigures Gst;
+    TSentenceCounts Counts;
+    std::vector<TSatellite> Satellites;      // capacity MaxSatellites
+    std::array<std::string, MaxTexts> Texts; // the first TextCount, oldest first
+    std::size_t TextCount = 0;
+    std::vector<std::string> Talkers; // capacity MaxTalkers
+    std::optional<std::int64_t> FirstByteMs, FirstFixMs, LastSentenceMs;
+    std::int64_t SecondsRun = 0, SecondsWithFix = 0; // whole seconds since the first byte, counting its own
+
+private:
+    // Framing (ReceiverFraming.cpp).
+    char Partial[sentencescan::MaxSentenceChars + 1]{}; // a sentence cut at the end of a chunk, '$' first
+    std::size_t PartialLength = 0;
+    bool SkippingLongLine = false;
+    const char* ResumePartial(const char* at, const char* end);
+    const char* ReadSentence(const char* dollar, const char* end);
+    void CheckSentence(const char* body, const sentencescan::TBodyScan& scan);
+    void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
+    void NoteTalker(std::string_view address);
+    bool Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
+                sentencefields::TFields& fields);
+
+    // The fix and the figures (ReceiverSentences.cpp).
+    const TOnFix* OnFix = nullptr;
+    std::int64_t NowMs = 0;
+    bool QualitySent = false; // a GGA or GNS in this run: its quality decides what is a fix
+    std::int64_t LastFixSecond = -1;
+    std::optional<std::int64_t> ReportedFixTimeMs; // time of day of the last epoch reported to OnFix
+    bool DecodeGGA(TFieldReader& fields);
+    bool DecodeGNS(TFieldReader& fields);
+    bool DecodeRMC(TFieldReader& fields);
+    bool DecodeGLL(TFieldReader& fields);
+    bool DecodeVTG(TFieldReader& fields);
+    bool DecodeZDA(TFieldReader& fields);
+    bool DecodeGST(TFieldReader& fields);
+    bool DecodeTXT(TFieldReader& fields);
+    bool ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode);
+    void SetTime(const std::optional<sentencefields::TTimeOfDay>& time);
+    void SawFix();
+    void NewEpoch(const std::optional<sentencefields::TTimeOfDay>& time);
+    void StartClock(std::int64_t nowMs);
+
+    // The satellites (ReceiverSatellites.cpp).
+    std::array<TGsvRun, MaxGsvRuns> Runs{};
+    std::array<TGsvGroup, MaxGsvGroups> Groups{};
+    std::array<std::uint32_t, MaxUsed> Used{}; // System << 16 | Svid of the satellites in the latest fix
+    std::size_t UsedCount = 0;
+    bool PreviousWasGsa = false;
+    bool SatellitesChanged = false;
+    bool DecodeGSV(std::string_view talker, TFieldReader& fields);
+    bool DecodeGSA(std::string_view talker, TFieldReader& fields);
+    TGsvRun& RunOf(std::string_view talker);
+    TGsvGroup& GroupOf(const char (&talker)[2], std::uint8_t signal);
+    void CompleteRun(TGsvRun& run);
+    void DropSilentGroups();
+    void GatherSatellites();
+};
+
+} // namespace receivermodel

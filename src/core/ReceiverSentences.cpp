@@ -1,0 +1,261 @@
+// The fix and the receiver-test figures from GGA, GNS, RMC, GLL, VTG, ZDA, GST and TXT. Each decoder reads
+// all its fields first and changes nothing when one of them is broken.
+#include "ReceiverModel.h"
+
+#include <algorithm>
+
+namespace receivermodel {
+
+using sentencefields::TTimeOfDay;
+
+namespace {
+
+// Field counts with the address, as the oldest NMEA version that sends the sentence lays it out.
+constexpr int GgaFields = 14, GnsFields = 13, RmcFields = 12, GllFields = 7, VtgFields = 9, ZdaFields = 5,
+              GstFields = 9, TxtFields = 5;
+constexpr double KnotsPerKmh = 1 / 1.852;
+
+// The GGA quality a mode indicator stands for (RMC, GLL, VTG and each system's letter in GNS).
+int ModeQuality(char mode) {
+    switch (mode) {
+    case 'D':
+        return 2;
+    case 'P':
+        return 3;
+    case 'R':
+        return 4;
+    case 'F':
+        return 5;
+    case 'E':
+        return 6;
+    case 'M':
+        return 7;
+    case 'S':
+        return 8;
+    case 'N':
+    case 'V':
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+// GNS gives one mode letter per system; the fix is as good as its best system's.
+int GnsQuality(std::string_view modes) {
+    // Preference by quality 0-8: RTK fixed, RTK float, differential, precise, autonomous, estimated, manual,
+    // simulated, none.
+    static constexpr int Rank[] = {0, 4, 6, 5, 8, 7, 3, 2, 1};
+    int best = 0;
+    for (const char mode : modes) {
+        const int quality = ModeQuality(mode);
+        if (Rank[quality] > Rank[best]) best = quality;
+    }
+    return best;
+}
+
+std::optional<double> InRange(const std::optional<double>& value, double low, double below) {
+    return value && *value >= low && *value < below ? value : std::nullopt;
+}
+
+} // namespace
+
+void TModel::StartClock(std::int64_t nowMs) {
+    if (FirstByteMs) SecondsRun = std::max(SecondsRun, (nowMs - *FirstByteMs) / 1000 + 1);
+}
+
+void TModel::SetTime(const std::optional<TTimeOfDay>& time) {
+    if (!time) return;
+    Fix.Hour = time->Hour;
+    Fix.Minute = time->Minute;
+    Fix.Second = time->Second;
+    Fix.HasTime = true;
+}
+
+// A fix seen now: the first one gives the time to first fix; each second with one counts to the availability.
+void TModel::SawFix() {
+    if (!FirstFixMs) FirstFixMs = NowMs;
+    const std::int64_t second = (NowMs - FirstByteMs.value_or(NowMs)) / 1000;
+    if (second > LastFixSecond) {
+        LastFixSecond = second;
+        ++SecondsWithFix;
+    }
+}
+
+void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
+    const std::optional<std::int64_t> timeMs = time ? std::optional(time->Milliseconds()) : std::nullopt;
+    if (timeMs && timeMs == ReportedFixTimeMs) return;
+    ReportedFixTimeMs = timeMs;
+    if (OnFix && *OnFix) (*OnFix)(Fix);
+}
+
+bool TModel::DecodeGGA(TFieldReader& fields) {
+    if (fields.Count() < GgaFields) return false;
+    const auto time = fields.Time(1);
+    const auto latitude = fields.Degrees(2, 90, 'N', 'S');
+    const auto longitude = fields.Degrees(4, 180, 'E', 'W');
+    const auto quality = fields.Integer(6);
+    const auto used = fields.Integer(7);
+    const auto hdop = fields.Decimal(8);
+    const auto altitude = fields.Decimal(9);
+    const auto separation = fields.Decimal(11);
+    if (fields.Broken) return false;
+    QualitySent = true;
+    SetTime(time);
+    Fix.Quality = quality && *quality >= 0 && *quality <= 8 ? *quality : 0;
+    if (used && *used >= 0) Fix.SatellitesUsed = *used;
+    Fix.Hdop = Dop(hdop);
+    const bool fixed = Fix.Quality > 0;
+    Fix.HasPosition = fixed && latitude && longitude;
+    if (Fix.HasPosition) {
+        Fix.Latitude = *latitude;
+        Fix.Longitude = *longitude;
+    }
+    Fix.HasAltitude = fixed && altitude;
+    if (altitude) Fix.AltitudeMsl = *altitude;
+    if (separation) Fix.GeoidSeparation = *separation;
+    if (fixed) {
+        SawFix();
+        NewEpoch(time);
+    }
+    return true;
+}
+
+bool TModel::DecodeGNS(TFieldReader& fields) {
+    if (fields.Count() < GnsFields) return false;
+    const auto time = fields.Time(1);
+    const auto latitude = fields.Degrees(2, 90, 'N', 'S');
+    const auto longitude = fields.Degrees(4, 180, 'E', 'W');
+    const int quality = GnsQuality(fields.Text(6));
+    const auto used = fields.Integer(7);
+    const auto hdop = fields.Decimal(8);
+    const auto altitude = fields.Decimal(9);
+    const auto separation = fields.Decimal(10);
+    if (fields.Broken) return false;
+    QualitySent = true;
+    SetTime(time);
+    Fix.Quality = quality;
+    if (used && *used >= 0) Fix.SatellitesUsed = *used;
+    Fix.Hdop = Dop(hdop);
+    Fix.HasPosition = quality > 0 && latitude && longitude;
+    if (Fix.HasPosition) {
+        Fix.Latitude = *latitude;
+        Fix.Longitude = *longitude;
+    }
+    Fix.HasAltitude = quality > 0 && altitude;
+    if (altitude) Fix.AltitudeMsl = *altitude;
+    if (separation) Fix.GeoidSeparation = *separation;
+    if (quality > 0) {
+        SawFix();
+        NewEpoch(time);
+    }
+    return true;
+}
+
+// RMC and GLL: a position with its status and mode. Without GGA or GNS in the run they decide the quality.
+bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode) {
+    const auto time = fields.Time(timeField);
+    const auto latitude = fields.Degrees(latitudeField, 90, 'N', 'S');
+    const auto longitude = fields.Degrees(latitudeField + 2, 180, 'E', 'W');
+    if (fields.Broken) return false;
+    SetTime(time);
+    const bool valid = status == 'A' && ModeQuality(mode) > 0;
+    if (valid && latitude && longitude) {
+        Fix.Latitude = *latitude;
+        Fix.Longitude = *longitude;
+        Fix.HasPosition = true;
+    } else if (!QualitySent) {
+        Fix.HasPosition = false;
+    }
+    if (!QualitySent) {
+        Fix.Quality = valid ? ModeQuality(mode) : 0;
+        if (valid) SawFix();
+    }
+    if (valid) NewEpoch(time);
+    return true;
+}
+
+bool TModel::DecodeRMC(TFieldReader& fields) {
+    if (fields.Count() < RmcFields) return false;
+    const char status = fields.Letter(2);
+    const char mode = fields.Count() > 12 ? fields.Letter(12) : '\0';
+    const auto speed = fields.Decimal(7);
+    const auto course = InRange(fields.Decimal(8), 0, 360);
+    const auto date = fields.Integer(9);
+    if (fields.Text(9).size() > 6) return false;
+    if (!ReadPositionSentence(fields, 1, 3, status, mode)) return false;
+    if (status == 'A' && ModeQuality(mode) > 0) {
+        if (speed) Fix.SpeedKnots = *speed;
+        Fix.HasCourse = course.has_value();
+        if (course) Fix.CourseDegrees = *course;
+    }
+    const int day = date.value_or(0) / 10000, month = date.value_or(0) / 100 % 100, year = date.value_or(0) % 100;
+    if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
+        Fix.Day = day;
+        Fix.Month = month;
+        Fix.Year = year < 80 ? 2000 + year : 1900 + year;
+    }
+    return true;
+}
+
+bool TModel::DecodeGLL(TFieldReader& fields) {
+    if (fields.Count() < GllFields) return false;
+    const char mode = fields.Count() > 7 ? fields.Letter(7) : '\0';
+    return ReadPositionSentence(fields, 5, 1, fields.Letter(6), mode);
+}
+
+bool TModel::DecodeVTG(TFieldReader& fields) {
+    if (fields.Count() < VtgFields) return false;
+    const auto course = InRange(fields.Decimal(1), 0, 360);
+    const auto knots = fields.Decimal(5);
+    const auto kmh = fields.Decimal(7);
+    const char mode = fields.Count() > 9 ? fields.Letter(9) : '\0';
+    if (fields.Broken) return false;
+    if (ModeQuality(mode) == 0) return true;
+    if (knots || kmh) Fix.SpeedKnots = knots ? *knots : *kmh * KnotsPerKmh;
+    Fix.HasCourse = course.has_value();
+    if (course) Fix.CourseDegrees = *course;
+    return true;
+}
+
+bool TModel::DecodeZDA(TFieldReader& fields) {
+    if (fields.Count() < ZdaFields) return false;
+    const auto time = fields.Time(1);
+    const auto day = fields.Integer(2), month = fields.Integer(3), year = fields.Integer(4);
+    if (fields.Broken) return false;
+    SetTime(time);
+    if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1980 && year < 2200) {
+        Fix.Day = *day;
+        Fix.Month = *month;
+        Fix.Year = *year;
+    }
+    return true;
+}
+
+bool TModel::DecodeGST(TFieldReader& fields) {
+    if (fields.Count() < GstFields) return false;
+    TGstFigures gst;
+    double* const figures[] = {&gst.RangeRms,      &gst.SemiMajor,      &gst.SemiMinor,    &gst.Orientation,
+                               &gst.LatitudeSigma, &gst.LongitudeSigma, &gst.AltitudeSigma};
+    for (int i = 0; i < 7; ++i)
+        *figures[i] = fields.Decimal(2 + i).value_or(NAN);
+    fields.Time(1);
+    if (fields.Broken) return false;
+    gst.Present = true;
+    Gst = gst;
+    return true;
+}
+
+bool TModel::DecodeTXT(TFieldReader& fields) {
+    if (fields.Count() < TxtFields) return false;
+    for (int i = 1; i <= 3; ++i)
+        fields.Integer(i);
+    if (fields.Broken) return false;
+    if (TextCount == MaxTexts)
+        std::rotate(Texts.begin(), Texts.begin() + 1, Texts.end());
+    else
+        ++TextCount;
+    Texts[TextCount - 1].assign(fields.Rest(4));
+    return true;
+}
+
+} // namespace receivermodel

@@ -1,0 +1,148 @@
+// A checked sentence's fields and the values in them, read strictly: an empty field is absent, a field that
+// is not the number its place asks for marks the sentence broken.
+#pragma once
+
+#include "NmeaScan.h"
+#include "NumberFormat.h"
+#include "SentenceScan.h"
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace sentencefields {
+
+// A GSA with 24 satellite places and its system ID holds 31 fields; longer known sentences are broken.
+inline constexpr int MaxFields = 40;
+
+// The fields of a body; field 0 is the address (talker and type).
+struct TFields {
+    const char* Body = nullptr;
+    int Count = 0;
+    std::uint8_t Begin[MaxFields]{}, End[MaxFields]{};
+
+    std::string_view operator[](int i) const {
+        if (i >= Count) return {};
+        return {Body + Begin[i], static_cast<std::size_t>(End[i] - Begin[i])};
+    }
+};
+
+// Splits the first `length` characters of a body at the commas among them; false when they hold more than
+// MaxFields fields.
+inline bool SplitFields(const char* body, std::size_t length, const std::uint64_t (&commas)[2], TFields& fields) {
+    fields.Body = body;
+    fields.Count = 0;
+    std::uint8_t begin = 0;
+    for (int word = 0; word < 2; ++word) {
+        std::uint64_t bits = commas[word];
+        while (bits) {
+            const auto place = static_cast<std::size_t>(64 * word + std::countr_zero(bits));
+            if (place >= length) break;
+            if (fields.Count == MaxFields - 1) return false;
+            fields.Begin[fields.Count] = begin;
+            fields.End[fields.Count++] = static_cast<std::uint8_t>(place);
+            begin = static_cast<std::uint8_t>(place + 1);
+            bits &= bits - 1;
+        }
+    }
+    fields.Begin[fields.Count] = begin;
+    fields.End[fields.Count++] = static_cast<std::uint8_t>(length);
+    return true;
+}
+
+struct TTimeOfDay {
+    int Hour = 0, Minute = 0;
+    double Second = 0;
+    std::int64_t Milliseconds() const {
+        return (Hour * 60 + Minute) * 60000LL + static_cast<std::int64_t>(Second * 1000 + 0.5);
+    }
+};
+
+// Reads fields by their place; any field that is neither empty nor what its place asks for sets Broken.
+class TFieldReader {
+public:
+    explicit TFieldReader(const TFields& fields) : Fields(fields) {}
+    bool Broken = false;
+
+    int Count() const { return Fields.Count; }
+    std::string_view Text(int i) const { return Fields[i]; }
+    // From field i to the end of the last field, commas and all (a TXT message's text).
+    std::string_view Rest(int i) const {
+        if (i >= Fields.Count) return {};
+        return {Fields.Body + Fields.Begin[i],
+                static_cast<std::size_t>(Fields.End[Fields.Count - 1] - Fields.Begin[i])};
+    }
+    char Letter(int i) const {
+        const std::string_view field = Fields[i];
+        return field.empty() ? '\0' : field[0];
+    }
+
+    std::optional<int> Integer(int i) {
+        std::string_view field = Fields[i];
+        if (field.empty()) return std::nullopt;
+        const bool negative = field[0] == '-';
+        if (negative) field.remove_prefix(1);
+        const auto value = nmeascan::PlainDigits(field);
+        if (!value) return Break();
+        return negative ? -*value : *value;
+    }
+
+    std::optional<double> Decimal(int i) {
+        std::string_view field = Fields[i];
+        if (field.empty()) return std::nullopt;
+        const bool negative = field[0] == '-';
+        if (negative || field[0] == '+') field.remove_prefix(1);
+        auto value = nmeascan::PlainDecimal(field);
+        // Digits beyond the fifteen the quick reading takes: still a plain decimal, read in full.
+        if (!value && field.size() > 16 && IsPlainDecimal(field)) value = ParseNmeaDecimal(field);
+        if (!value) return Break();
+        return negative ? -*value : *value;
+    }
+
+    // ddmm.mmm or dddmm.mmm with its hemisphere letter in the next field; absent when out of range.
+    std::optional<double> Degrees(int i, double maxDegrees, char positive, char negative) {
+        const auto value = Decimal(i);
+        const char hemisphere = Letter(i + 1);
+        if (hemisphere != '\0' && hemisphere != positive && hemisphere != negative) return Break();
+        if (!value || hemisphere == '\0' || *value < 0) return std::nullopt;
+        const double degrees = static_cast<double>(static_cast<std::int64_t>(*value / 100));
+        const double minutes = *value - degrees * 100;
+        const double result = degrees + minutes / 60;
+        if (minutes >= 60 || result > maxDegrees) return std::nullopt;
+        return hemisphere == negative ? -result : result;
+    }
+
+    // hhmmss with optional decimals; absent when out of range.
+    std::optional<TTimeOfDay> Time(int i) {
+        const std::string_view field = Fields[i];
+        if (field.empty()) return std::nullopt;
+        if (field.size() < 6 || (field.size() > 6 && field[6] != '.')) return Break();
+        const auto whole = nmeascan::PlainDigits(field.substr(0, 6));
+        const auto second = nmeascan::PlainDecimal(field.substr(4));
+        if (!whole || !second) return Break();
+        const TTimeOfDay time{*whole / 10000, *whole / 100 % 100, *second};
+        if (time.Hour > 23 || time.Minute > 59 || time.Second >= 61) return std::nullopt;
+        return time;
+    }
+
+private:
+    const TFields& Fields;
+
+    std::nullopt_t Break() {
+        Broken = true;
+        return std::nullopt;
+    }
+    static bool IsPlainDecimal(std::string_view field) {
+        bool point = false;
+        for (const char c : field) {
+            if (c == '.' && !point)
+                point = true;
+            else if (c < '0' || c > '9')
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace sentencefields
