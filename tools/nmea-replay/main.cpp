@@ -40,6 +40,7 @@ Options:
   --snr-offset DB add DB (may be negative) to every simulated satellite's signal (default 0)
   --bad-checksums RATE  spoil the checksum of this share (0-1) of the sentences (default 0)
   --bursts N      send N bursts, then stay silent with the line open until stopped
+  --delay S       wait S seconds before the first burst, so a reader can open the line first (default 0)
   --help          show this text
 )";
 
@@ -53,6 +54,7 @@ struct Options {
     double fixDelay = 0;
     double badChecksums = 0;
     long bursts = -1; // -1: no end
+    double delay = 0;
     unsigned seed = static_cast<unsigned>(std::time(nullptr));
 };
 
@@ -100,14 +102,16 @@ Options Parse(int argc, char** argv) {
             options.faults.snrOffset = Number("--snr-offset", value);
         else if (argument == "--bad-checksums")
             options.badChecksums = Number("--bad-checksums", value);
+        else if (argument == "--delay")
+            options.delay = Number("--delay", value);
         else if (argument == "--bursts")
             options.bursts = static_cast<long>(Number("--bursts", value));
         else
             throw std::invalid_argument("unknown option " + argument);
     }
     if (!(options.speed > 0)) throw std::invalid_argument("--speed must be above 0");
-    if (options.fixDelay < 0 || options.faults.noise < 0 || options.bursts < -1)
-        throw std::invalid_argument("--fix-delay, --noise and --bursts cannot be negative");
+    if (options.fixDelay < 0 || options.faults.noise < 0 || options.bursts < -1 || options.delay < 0)
+        throw std::invalid_argument("--fix-delay, --noise, --bursts and --delay cannot be negative");
     if (!(options.badChecksums >= 0 && options.badChecksums <= 1))
         throw std::invalid_argument("--bad-checksums must lie between 0 and 1");
     // The fix comes with the first burst sent after the delay.
@@ -133,6 +137,7 @@ template <class NextBurst> Sent Run(ReceiverLine& line, const Options& options, 
     Sent sent;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
+    start = Later(start, options.delay);
     for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst) {
         if (!SleepUntil(Later(start, burst / options.speed))) return sent;
         std::string bytes = nextBurst(burst);
