@@ -39,22 +39,36 @@ std::string Unquoted(std::string_view value) {
 
 std::vector<std::string> TalkerList(std::string_view value) {
     std::vector<std::string> talkers;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        const std::size_t comma = std::min(value.find(',', start), value.size());
-        const std::string_view talker = Trim(value.substr(start, comma - start));
+    for (std::string_view talker : CommaParts(value)) {
+        talker = Trim(talker);
         if (talker.size() != 2)
             throw EUsageError("talkers: \"" + std::string(talker) + "\" is not a two-letter talker");
         std::string upper(talker);
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
         talkers.push_back(upper);
-        start = comma + 1;
     }
     return talkers;
 }
 
 } // namespace
+
+std::vector<std::string_view> CommaParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts;
+}
+
+std::string JoinedOrNone(const std::vector<std::string>& texts, const char* separator) {
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : separator) + text;
+    return joined.empty() ? "none" : joined;
+}
 
 const std::array<TLimitRow, MeasureCount>& LimitRows() {
     return Rows;

@@ -64,5 +64,11 @@ struct TLimits {
 // file reads alike). Raises EUsageError with origin and the line number.
 void ReadLimitsFile(std::string_view text, std::string_view origin, TLimits& limits);
 
+// The parts of text between commas ("a,,b" gives "a", "", "b").
+std::vector<std::string_view> CommaParts(std::string_view text);
+
+// The texts joined with separator, "none" when there are none.
+std::string JoinedOrNone(const std::vector<std::string>& texts, const char* separator);
+
 // A number written plainly ("45", "2.5", "-3e-1"), or none.
 std::optional<double> ParseDecimal(std::string_view text);

@@ -47,7 +47,7 @@ double Number(const std::string& option, const std::string& value, double least)
     return *number;
 }
 
-// Splits "--key=value"; a bare "--key" takes the next argument as its value.
+// An option and its value: "--key=value", or "--key" and the next argument.
 struct TArgument {
     std::string Key, Value;
 };
@@ -56,16 +56,13 @@ struct TArgument {
 
 TReference ParseReference(std::string_view text) {
     std::vector<double> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::optional<double> value = ParseDecimal(text.substr(start, comma - start));
-        if (!value) break;
-        parts.push_back(*value);
-        start = comma + 1;
+    bool numbers = true;
+    for (const std::string_view part : CommaParts(text)) {
+        const std::optional<double> value = ParseDecimal(part);
+        numbers = numbers && value;
+        parts.push_back(value.value_or(0));
     }
-    if (start <= text.size() || parts.size() < 2 || parts.size() > 3 || std::abs(parts[0]) > 90 ||
-        std::abs(parts[1]) > 180)
+    if (!numbers || parts.size() < 2 || parts.size() > 3 || std::abs(parts[0]) > 90 || std::abs(parts[1]) > 180)
         throw EUsageError("--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"" + std::string(text) +
                           "\"");
     TReference reference{parts[0], parts[1], std::nullopt};

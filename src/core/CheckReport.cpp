@@ -5,13 +5,6 @@
 
 namespace {
 
-std::string Joined(std::span<const std::string> texts, const char* separator) {
-    std::string joined;
-    for (const std::string& text : texts)
-        joined += (joined.empty() ? "" : separator) + text;
-    return joined;
-}
-
 std::string Plain(const TLimitRow& row, std::optional<double> value) {
     if (!value) return "-";
     char text[64];
@@ -52,7 +45,7 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures) 
     add("CEP50", TMeasure::Cep50);
     add("rejected", TMeasure::Rejected);
     add("rate", TMeasure::ByteRate);
-    if (!figures.Talkers.empty()) line += "  " + Joined(figures.Talkers, ",");
+    if (!figures.Talkers.empty()) line += "  " + JoinedOrNone(figures.Talkers, ",");
     return line;
 }
 
@@ -70,7 +63,7 @@ std::string ResultTable(std::span<const TCheckResult> results) {
                             (verdict && !verdict->Passed ? "*" : ""));
         }
         const TVerdict* talkers = VerdictOf(result, "talkers");
-        cells.push_back((result.Figures.Talkers.empty() ? "-" : Joined(result.Figures.Talkers, ",")) +
+        cells.push_back((result.Figures.Talkers.empty() ? "-" : JoinedOrNone(result.Figures.Talkers, ",")) +
                         (talkers && !talkers->Passed ? "*" : ""));
         rows.push_back(std::move(cells));
     }

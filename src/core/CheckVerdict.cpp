@@ -5,13 +5,6 @@
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& texts) {
-    std::string joined;
-    for (const std::string& text : texts)
-        joined += (joined.empty() ? "" : ", ") + text;
-    return joined.empty() ? "none" : joined;
-}
-
 // Why a figure could not be measured.
 std::string Unmeasured(TMeasure measure, const TCheckFigures& figures) {
     switch (measure) {
@@ -45,8 +38,9 @@ TVerdict JudgeTalkers(const std::vector<std::string>& wanted, const std::vector<
     for (const std::string& talker : wanted)
         if (std::find(seen.begin(), seen.end(), talker) == seen.end()) missing.push_back(talker);
     TVerdict verdict{"talkers", std::nullopt, std::nullopt, missing.empty(), {}};
-    verdict.Message =
-        missing.empty() ? "seen " + Joined(seen) : "not seen: " + Joined(missing) + " (seen " + Joined(seen) + ")";
+    verdict.Message = missing.empty()
+                          ? "seen " + JoinedOrNone(seen, ", ")
+                          : "not seen: " + JoinedOrNone(missing, ", ") + " (seen " + JoinedOrNone(seen, ", ") + ")";
     return verdict;
 }
 
