@@ -29,22 +29,22 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures) 
     char listened[32];
     std::snprintf(listened, sizeof listened, "  %.0f s", figures.ListenedSeconds);
     std::string line = port + listened;
-    const auto add = [&](const char* label, TMeasure measure) {
-        const TLimitRow& row = LimitRow(measure);
+    // Short, to fit a terminal's width: units only where the figure needs one.
+    const auto add = [&](const char* label, TMeasure measure, const char* unit) {
         if (const std::optional<double> value = MeasuredValue(figures, measure))
-            line += std::string("  ") + label + " " + FormatFigure(row, *value);
+            line += std::string("  ") + label + " " + Plain(LimitRow(measure), value) + unit;
     };
     if (figures.TtffSeconds)
-        add("fix after", TMeasure::Ttff);
+        add("fix after", TMeasure::Ttff, " s");
     else
         line += "  no fix yet";
-    add("fix", TMeasure::Availability);
-    add("sats", TMeasure::SatellitesUsed);
-    add("SNR4", TMeasure::Snr4);
-    add("HDOP", TMeasure::Hdop);
-    add("CEP50", TMeasure::Cep50);
-    add("rejected", TMeasure::Rejected);
-    add("rate", TMeasure::ByteRate);
+    add("fix", TMeasure::Availability, "%");
+    add("sats", TMeasure::SatellitesUsed, "");
+    add("SNR4", TMeasure::Snr4, "");
+    add("HDOP", TMeasure::Hdop, "");
+    add("CEP50", TMeasure::Cep50, " m");
+    add("rej", TMeasure::Rejected, "%");
+    add("rate", TMeasure::ByteRate, " B/s");
     if (!figures.Talkers.empty()) line += "  " + JoinedOrNone(figures.Talkers, ",");
     return line;
 }
