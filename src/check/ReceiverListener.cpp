@@ -21,6 +21,7 @@ void TReceiverListener::Open(std::int64_t nowMs) {
     try {
         comm_.Open();
         check_.Opened(nowMs);
+        deviceExisted_ = QFileInfo::exists(TComm::DevicePath(comm_.CommName()));
     } catch (const std::exception& error) {
         check_.Fail(error.what(), nowMs);
     }
@@ -31,7 +32,7 @@ void TReceiverListener::Watch(std::int64_t nowMs, std::int64_t silenceMs) {
     if (!quiet || *quiet <= silenceMs) return;
     const QString device = TComm::DevicePath(comm_.CommName());
     const std::string seconds = std::to_string(*quiet / 1000);
-    if (!QFileInfo::exists(device))
+    if (deviceExisted_ && !QFileInfo::exists(device))
         check_.Fail("vanished: " + device.toStdString() + " is gone", nowMs);
     else if (check_.BytesReceived() == 0)
         check_.Fail("no data in " + seconds + " s since the port opened", nowMs);

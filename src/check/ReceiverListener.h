@@ -30,6 +30,8 @@ private:
     std::string port_;
     TComm comm_;
     TReceiverCheck check_;
+    // Whether the port was a device node when opened, so that its disappearance means it was unplugged.
+    bool deviceExisted_ = false;
 };
 
 // Milliseconds on the steady clock the run is timed by.
