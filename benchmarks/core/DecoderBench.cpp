@@ -3,6 +3,7 @@
 // directory the build was configured with.
 #include "ChunkText.h"
 #include "GpsFunc.h"
+#include "Receiver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,18 @@ void BM_Decoder(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
 }
 
+// The receiver model on the same chunk texts: every checksum checked, every talker read.
+void BM_Receiver(benchmark::State& state) {
+    for (auto _ : state) {
+        TReceiver receiver;
+        std::int64_t nowMs = 0;
+        for (const std::string& capture : Captures)
+            ForEachChunkText(capture, [&](std::string_view text) { receiver.Feed(text, nowMs += 100); });
+        benchmark::DoNotOptimize(receiver.Fix());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
+}
+
 // The cheapest pass that still finds every sentence start.
 void BM_MemchrScan(benchmark::State& state) {
     for (auto _ : state) {
@@ -78,6 +91,7 @@ void BM_DecoderChunkSize(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Decoder);
+BENCHMARK(BM_Receiver);
 BENCHMARK(BM_MemchrScan);
 BENCHMARK(BM_DecoderChunkSize)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Arg(768)->Arg(1001);
 
@@ -127,10 +141,15 @@ int main(int argc, char** argv) {
     const auto& best = reporter.BestBytesPerSecond;
     const auto decoder = best.find("BM_Decoder");
     const auto scan = best.find("BM_MemchrScan");
+    const auto receiver = best.find("BM_Receiver");
     if (decoder != best.end() && scan != best.end()) {
         std::printf("Best runs: decoder %.1f MB/s, memchr scan %.1f MB/s, decoder/scan %.3f (1/%.1f)\n",
                     decoder->second / 1e6, scan->second / 1e6, decoder->second / scan->second,
                     scan->second / decoder->second);
+    }
+    if (receiver != best.end() && scan != best.end()) {
+        std::printf("Best runs: receiver model %.1f MB/s, receiver/scan %.3f (1/%.1f)\n", receiver->second / 1e6,
+                    receiver->second / scan->second, scan->second / receiver->second);
     }
     // Decoder throughput against chunk size, one line each, ready to plot.
     for (const std::string& name : reporter.Order)

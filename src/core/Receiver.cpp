@@ -17,7 +17,7 @@ const TFix& TReceiver::Fix() const {
     return d->Fix;
 }
 std::span<const TSatellite> TReceiver::Satellites() const {
-    return d->Satellites;
+    return d->SatellitesInView();
 }
 // In place, so that references to the fix and the figures stay good.
 void TReceiver::Reset(std::int64_t) {

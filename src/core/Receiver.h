@@ -183,11 +183,22 @@ struct TSatelliteNumber {
     std::uint16_t Svid = 0;
 };
 
+// The rules as a table by numbering and number, so that a sentence's satellites cost a look-up each.
+inline constexpr int HighestSatelliteNumber = 463;
+inline constexpr auto SatelliteNumbers = [] {
+    std::array<std::array<TSatelliteNumber, HighestSatelliteNumber + 1>, 5> table{};
+    for (auto& numbering : table)
+        for (std::size_t number = 1; number <= HighestSatelliteNumber; ++number)
+            for (const TNumberingRule& rule : NumberingRules)
+                if (&numbering == &table[static_cast<std::size_t>(rule.Numbering)] && number >= rule.First &&
+                    number <= rule.Last && numbering[number].System == TGnss::Unknown)
+                    numbering[number] = {rule.System, static_cast<std::uint16_t>(rule.FirstSvid + number - rule.First)};
+    return table;
+}();
+
 constexpr TSatelliteNumber NumberedSatellite(TNumbering numbering, int number) {
-    for (const TNumberingRule& rule : NumberingRules)
-        if (rule.Numbering == numbering && number >= rule.First && number <= rule.Last)
-            return {rule.System, static_cast<std::uint16_t>(rule.FirstSvid + (number - rule.First))};
-    return {};
+    if (number < 1 || number > HighestSatelliteNumber) return {};
+    return SatelliteNumbers[static_cast<std::size_t>(numbering)][static_cast<std::size_t>(number)];
 }
 
 // The constellation's name as a receiver tester writes it ("GPS", "GLONASS", "Galileo", "BeiDou", "QZSS",

@@ -43,10 +43,11 @@ TModel::TModel() {
 
 void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix) {
     NowMs = nowMs;
-    OnFix = onFix;
     if (!bytes.empty() && !FirstByteMs) FirstByteMs = nowMs;
     StartClock(nowMs);
     DropSilentGroups();
+    if (bytes.empty()) return;
+    OnFix = onFix; // for this call only: the caller's function may not outlive it
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     if (PartialLength > 0) at = ResumePartial(at, end);
@@ -60,7 +61,6 @@ void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFi
         if (!dollar) break;
         at = ReadSentence(dollar, end);
     }
-    if (SatellitesChanged) GatherSatellites();
     OnFix = nullptr;
 }
 
@@ -128,75 +128,39 @@ void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
 
 bool TModel::Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                     sentencefields::TFields& fields) {
+    struct TSentenceDecoder {
+        std::uint32_t Type;
+        bool (TModel::*Read)(std::string_view talker, TFieldReader& fields);
+    };
+    static constexpr TSentenceDecoder Decoders[] = {
+        {TypeCode("GSV"), &TModel::DecodeGSV}, {TypeCode("GGA"), &TModel::DecodeGGA},
+        {TypeCode("GSA"), &TModel::DecodeGSA}, {TypeCode("RMC"), &TModel::DecodeRMC},
+        {TypeCode("GLL"), &TModel::DecodeGLL}, {TypeCode("VTG"), &TModel::DecodeVTG},
+        {TypeCode("GNS"), &TModel::DecodeGNS}, {TypeCode("ZDA"), &TModel::DecodeZDA},
+        {TypeCode("GST"), &TModel::DecodeGST}, {TypeCode("TXT"), &TModel::DecodeTXT},
+    };
     const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
-    const std::string_view talker = address.substr(0, 2);
-    bool known = true;
-    switch (type) {
-    case TypeCode("GGA"):
-    case TypeCode("GNS"):
-    case TypeCode("RMC"):
-    case TypeCode("GLL"):
-    case TypeCode("VTG"):
-    case TypeCode("ZDA"):
-    case TypeCode("GST"):
-    case TypeCode("TXT"):
-    case TypeCode("GSA"):
-    case TypeCode("GSV"):
-        break;
-    default:
-        known = false;
-    }
-    if (!known) {
+    const auto decoder = std::find_if(std::begin(Decoders), std::end(Decoders),
+                                      [type](const TSentenceDecoder& known) { return known.Type == type; });
+    if (decoder == std::end(Decoders)) { // a type the model does not read
         PreviousWasGsa = false;
         return true;
     }
     if (!sentencefields::SplitFields(body, length, commas, fields)) return false;
     TFieldReader reader(fields);
-    bool read = false;
-    switch (type) {
-    case TypeCode("GGA"):
-        read = DecodeGGA(reader);
-        break;
-    case TypeCode("GNS"):
-        read = DecodeGNS(reader);
-        break;
-    case TypeCode("RMC"):
-        read = DecodeRMC(reader);
-        break;
-    case TypeCode("GLL"):
-        read = DecodeGLL(reader);
-        break;
-    case TypeCode("VTG"):
-        read = DecodeVTG(reader);
-        break;
-    case TypeCode("ZDA"):
-        read = DecodeZDA(reader);
-        break;
-    case TypeCode("GST"):
-        read = DecodeGST(reader);
-        break;
-    case TypeCode("TXT"):
-        read = DecodeTXT(reader);
-        break;
-    case TypeCode("GSA"):
-        read = DecodeGSA(talker, reader);
-        break;
-    case TypeCode("GSV"):
-        read = DecodeGSV(talker, reader);
-        break;
-    }
-    if (read) PreviousWasGsa = type == TypeCode("GSA");
-    return read;
+    if (!(this->*decoder->Read)(address.substr(0, 2), reader)) return false;
+    PreviousWasGsa = type == TypeCode("GSA");
+    return true;
 }
 
 void TModel::NoteTalker(std::string_view address) {
-    if (address.size() < 2 || IsProprietary(address)) return;
+    if (address.size() < 2 || (address[0] == LastTalker[0] && address[1] == LastTalker[1])) return;
+    if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
+    LastTalker[0] = address[0];
+    LastTalker[1] = address[1];
     const std::string_view talker = address.substr(0, 2);
-    for (const char c : talker)
-        if (c < 'A' || c > 'Z') return;
-    if (!Talkers.empty() && Talkers.back() == talker) return;
-    if (std::find(Talkers.begin(), Talkers.end(), talker) != Talkers.end()) return;
-    if (Talkers.size() < MaxTalkers) Talkers.emplace_back(talker);
+    if (std::find(Talkers.begin(), Talkers.end(), talker) == Talkers.end() && Talkers.size() < MaxTalkers)
+        Talkers.emplace_back(talker);
 }
 
 } // namespace receivermodel

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,12 @@ class TModel {
 public:
     TModel();
     void Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix);
+    // Gathered from the groups when asked for, at most once per change.
+    std::span<const TSatellite> SatellitesInView();
 
     TFix Fix;
     TGstFigures Gst;
     TSentenceCounts Counts;
-    std::vector<TSatellite> Satellites;      // capacity MaxSatellites
     std::array<std::string, MaxTexts> Texts; // the first TextCount, oldest first
     std::size_t TextCount = 0;
     std::vector<std::string> Talkers; // capacity MaxTalkers
@@ -79,6 +81,7 @@ private:
     void CheckSentence(const char* body, const sentencescan::TBodyScan& scan);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void NoteTalker(std::string_view address);
+    char LastTalker[2]{}; // of the latest sentence NoteTalker took, so that a run of one talker costs a compare
     bool Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
                 sentencefields::TFields& fields);
 
@@ -88,14 +91,16 @@ private:
     bool QualitySent = false; // a GGA or GNS in this run: its quality decides what is a fix
     std::int64_t LastFixSecond = -1;
     std::optional<std::int64_t> ReportedFixTimeMs; // time of day of the last epoch reported to OnFix
-    bool DecodeGGA(TFieldReader& fields);
-    bool DecodeGNS(TFieldReader& fields);
-    bool DecodeRMC(TFieldReader& fields);
-    bool DecodeGLL(TFieldReader& fields);
-    bool DecodeVTG(TFieldReader& fields);
-    bool DecodeZDA(TFieldReader& fields);
-    bool DecodeGST(TFieldReader& fields);
-    bool DecodeTXT(TFieldReader& fields);
+    // Each decoder takes the sentence's talker and its fields, and tells whether their layout is one it reads.
+    bool DecodeGGA(std::string_view talker, TFieldReader& fields);
+    bool DecodeGNS(std::string_view talker, TFieldReader& fields);
+    bool DecodeRMC(std::string_view talker, TFieldReader& fields);
+    bool DecodeGLL(std::string_view talker, TFieldReader& fields);
+    bool DecodeVTG(std::string_view talker, TFieldReader& fields);
+    bool DecodeZDA(std::string_view talker, TFieldReader& fields);
+    bool DecodeGST(std::string_view talker, TFieldReader& fields);
+    bool DecodeTXT(std::string_view talker, TFieldReader& fields);
+    bool ReadQualitySentence(TFieldReader& fields, int quality, int separationField);
     bool ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode);
     void SetTime(const std::optional<sentencefields::TTimeOfDay>& time);
     void SawFix();
@@ -109,6 +114,7 @@ private:
     std::size_t UsedCount = 0;
     bool PreviousWasGsa = false;
     bool SatellitesChanged = false;
+    std::vector<TSatellite> Satellites; // capacity MaxSatellites
     bool DecodeGSV(std::string_view talker, TFieldReader& fields);
     bool DecodeGSA(std::string_view talker, TFieldReader& fields);
     TGsvRun& RunOf(std::string_view talker);

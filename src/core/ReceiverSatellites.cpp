@@ -12,8 +12,8 @@ std::uint32_t UsedKey(TGnss system, std::uint16_t svid) {
     return static_cast<std::uint32_t>(system) << 16 | svid;
 }
 
-std::int16_t Within(const std::optional<int>& value, int low, int high) {
-    return value && *value >= low && *value <= high ? static_cast<std::int16_t>(*value) : std::int16_t{-1};
+std::int16_t Within(int value, int low, int high) {
+    return value >= low && value <= high ? static_cast<std::int16_t>(value) : std::int16_t{-1};
 }
 
 // The NMEA 4.10 signal ID: one hexadecimal digit.
@@ -79,14 +79,11 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     fields.Integer(3);
     const std::string_view signalField = count % PerSatellite ? fields.Text(fields.Count() - 1) : "0";
     const auto signal = SignalId(signalField.empty() ? "0" : signalField);
-    struct {
-        std::optional<int> Number, Elevation, Azimuth, Snr;
-    } read[(sentencefields::MaxFields - Header) / PerSatellite];
-    for (int k = 0; k < satellites; ++k) {
-        const int first = 1 + Header + PerSatellite * k;
-        read[k] = {fields.Integer(first), fields.Integer(first + 1), fields.Integer(first + 2),
-                   fields.Integer(first + 3)};
-    }
+    constexpr int Absent = -1000; // below every value a field may hold
+    int read[(sentencefields::MaxFields - Header) / PerSatellite][PerSatellite];
+    for (int k = 0; k < satellites; ++k)
+        for (int f = 0; f < PerSatellite; ++f)
+            read[k][f] = fields.IntegerOr(1 + Header + PerSatellite * k + f, Absent);
     if (fields.Broken || !signal || !messages || !message || *message < 1 || *message > *messages || *messages > 255)
         return false;
 
@@ -105,14 +102,13 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
     const TNumbering numbering = TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
-        if (!read[k].Number) continue;
-        const TSatelliteNumber number = NumberedSatellite(numbering, *read[k].Number);
+        const TSatelliteNumber number = NumberedSatellite(numbering, read[k][0]);
         if (number.System == TGnss::Unknown) continue;
         run.Satellites[run.Count++] = {number.System,
                                        number.Svid,
-                                       Within(read[k].Elevation, -90, 90),
-                                       Within(read[k].Azimuth, 0, 359),
-                                       Within(read[k].Snr, 0, 99),
+                                       Within(read[k][1], -90, 90),
+                                       Within(read[k][2], 0, 359),
+                                       Within(read[k][3], 0, 99),
                                        *signal,
                                        false};
     }
@@ -131,9 +127,9 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     const bool hasSystemId = (count - 6) % Places == 0;
     const int places = count - 5 - hasSystemId;
     const auto mode = fields.Integer(2);
-    std::optional<int> numbers[sentencefields::MaxFields];
+    int numbers[sentencefields::MaxFields];
     for (int k = 0; k < places; ++k)
-        numbers[k] = fields.Integer(3 + k);
+        numbers[k] = fields.IntegerOr(3 + k, 0);
     const auto pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places), vdop = fields.Decimal(5 + places);
     // Some BeiDou receivers send a fourth DOP where NMEA 4.11 puts the system ID.
     const std::string_view lastField = hasSystemId ? fields.Text(6 + places) : std::string_view();
@@ -152,8 +148,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     const TNumbering numbering = systemId ? SystemIdNumbering(*systemId).value_or(TalkerNumbering(talker[0], talker[1]))
                                           : TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < places; ++k) {
-        if (!numbers[k]) continue;
-        const TSatelliteNumber number = NumberedSatellite(numbering, *numbers[k]);
+        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[k]);
         const std::uint32_t key = UsedKey(number.System, number.Svid);
         if (number.System == TGnss::Unknown || UsedCount == MaxUsed ||
             std::find(Used.begin(), Used.begin() + UsedCount, key) != Used.begin() + UsedCount)
@@ -173,6 +168,11 @@ void TModel::DropSilentGroups() {
             SatellitesChanged = true;
         }
     }
+}
+
+std::span<const TSatellite> TModel::SatellitesInView() {
+    if (SatellitesChanged) GatherSatellites();
+    return Satellites;
 }
 
 // The union of the groups in view, by system, number and signal; a satellite that two talkers report on the

@@ -88,48 +88,26 @@ void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
     if (OnFix && *OnFix) (*OnFix)(Fix);
 }
 
-bool TModel::DecodeGGA(TFieldReader& fields) {
+bool TModel::DecodeGGA(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GgaFields) return false;
-    const auto time = fields.Time(1);
-    const auto latitude = fields.Degrees(2, 90, 'N', 'S');
-    const auto longitude = fields.Degrees(4, 180, 'E', 'W');
     const auto quality = fields.Integer(6);
-    const auto used = fields.Integer(7);
-    const auto hdop = fields.Decimal(8);
-    const auto altitude = fields.Decimal(9);
-    const auto separation = fields.Decimal(11);
-    if (fields.Broken) return false;
-    QualitySent = true;
-    SetTime(time);
-    Fix.Quality = quality && *quality >= 0 && *quality <= 8 ? *quality : 0;
-    if (used && *used >= 0) Fix.SatellitesUsed = *used;
-    Fix.Hdop = Dop(hdop);
-    const bool fixed = Fix.Quality > 0;
-    Fix.HasPosition = fixed && latitude && longitude;
-    if (Fix.HasPosition) {
-        Fix.Latitude = *latitude;
-        Fix.Longitude = *longitude;
-    }
-    Fix.HasAltitude = fixed && altitude;
-    if (altitude) Fix.AltitudeMsl = *altitude;
-    if (separation) Fix.GeoidSeparation = *separation;
-    if (fixed) {
-        SawFix();
-        NewEpoch(time);
-    }
-    return true;
+    return ReadQualitySentence(fields, quality && *quality >= 0 && *quality <= 8 ? *quality : 0, 11);
 }
 
-bool TModel::DecodeGNS(TFieldReader& fields) {
+bool TModel::DecodeGNS(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GnsFields) return false;
+    return ReadQualitySentence(fields, GnsQuality(fields.Text(6)), 10);
+}
+
+// GGA and GNS: a position with the fix's quality, the satellites used, HDOP and altitude.
+bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separationField) {
     const auto time = fields.Time(1);
     const auto latitude = fields.Degrees(2, 90, 'N', 'S');
     const auto longitude = fields.Degrees(4, 180, 'E', 'W');
-    const int quality = GnsQuality(fields.Text(6));
     const auto used = fields.Integer(7);
     const auto hdop = fields.Decimal(8);
     const auto altitude = fields.Decimal(9);
-    const auto separation = fields.Decimal(10);
+    const auto separation = fields.Decimal(separationField);
     if (fields.Broken) return false;
     QualitySent = true;
     SetTime(time);
@@ -144,10 +122,8 @@ bool TModel::DecodeGNS(TFieldReader& fields) {
     Fix.HasAltitude = quality > 0 && altitude;
     if (altitude) Fix.AltitudeMsl = *altitude;
     if (separation) Fix.GeoidSeparation = *separation;
-    if (quality > 0) {
-        SawFix();
-        NewEpoch(time);
-    }
+    if (quality > 0) SawFix();
+    if (Fix.HasPosition) NewEpoch(time);
     return true;
 }
 
@@ -159,7 +135,8 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
     if (fields.Broken) return false;
     SetTime(time);
     const bool valid = status == 'A' && ModeQuality(mode) > 0;
-    if (valid && latitude && longitude) {
+    const bool positioned = valid && latitude && longitude;
+    if (positioned) {
         Fix.Latitude = *latitude;
         Fix.Longitude = *longitude;
         Fix.HasPosition = true;
@@ -170,11 +147,11 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
         Fix.Quality = valid ? ModeQuality(mode) : 0;
         if (valid) SawFix();
     }
-    if (valid) NewEpoch(time);
+    if (positioned) NewEpoch(time);
     return true;
 }
 
-bool TModel::DecodeRMC(TFieldReader& fields) {
+bool TModel::DecodeRMC(std::string_view, TFieldReader& fields) {
     if (fields.Count() < RmcFields) return false;
     const char status = fields.Letter(2);
     const char mode = fields.Count() > 12 ? fields.Letter(12) : '\0';
@@ -197,13 +174,13 @@ bool TModel::DecodeRMC(TFieldReader& fields) {
     return true;
 }
 
-bool TModel::DecodeGLL(TFieldReader& fields) {
+bool TModel::DecodeGLL(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GllFields) return false;
     const char mode = fields.Count() > 7 ? fields.Letter(7) : '\0';
     return ReadPositionSentence(fields, 5, 1, fields.Letter(6), mode);
 }
 
-bool TModel::DecodeVTG(TFieldReader& fields) {
+bool TModel::DecodeVTG(std::string_view, TFieldReader& fields) {
     if (fields.Count() < VtgFields) return false;
     const auto course = InRange(fields.Decimal(1), 0, 360);
     const auto knots = fields.Decimal(5);
@@ -217,7 +194,7 @@ bool TModel::DecodeVTG(TFieldReader& fields) {
     return true;
 }
 
-bool TModel::DecodeZDA(TFieldReader& fields) {
+bool TModel::DecodeZDA(std::string_view, TFieldReader& fields) {
     if (fields.Count() < ZdaFields) return false;
     const auto time = fields.Time(1);
     const auto day = fields.Integer(2), month = fields.Integer(3), year = fields.Integer(4);
@@ -231,7 +208,7 @@ bool TModel::DecodeZDA(TFieldReader& fields) {
     return true;
 }
 
-bool TModel::DecodeGST(TFieldReader& fields) {
+bool TModel::DecodeGST(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GstFields) return false;
     TGstFigures gst;
     double* const figures[] = {&gst.RangeRms,      &gst.SemiMajor,      &gst.SemiMinor,    &gst.Orientation,
@@ -245,7 +222,7 @@ bool TModel::DecodeGST(TFieldReader& fields) {
     return true;
 }
 
-bool TModel::DecodeTXT(TFieldReader& fields) {
+bool TModel::DecodeTXT(std::string_view, TFieldReader& fields) {
     if (fields.Count() < TxtFields) return false;
     for (int i = 1; i <= 3; ++i)
         fields.Integer(i);

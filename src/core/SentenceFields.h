@@ -20,7 +20,7 @@ inline constexpr int MaxFields = 40;
 struct TFields {
     const char* Body = nullptr;
     int Count = 0;
-    std::uint8_t Begin[MaxFields]{}, End[MaxFields]{};
+    std::uint8_t Begin[MaxFields], End[MaxFields]; // only the first Count are set
 
     std::string_view operator[](int i) const {
         if (i >= Count) return {};
@@ -31,23 +31,26 @@ struct TFields {
 // Splits the first `length` characters of a body at the commas among them; false when they hold more than
 // MaxFields fields.
 inline bool SplitFields(const char* body, std::size_t length, const std::uint64_t (&commas)[2], TFields& fields) {
-    fields.Body = body;
-    fields.Count = 0;
-    std::uint8_t begin = 0;
+    // Counted in locals: stores to the byte arrays could alias any member and would be read back each time.
+    int count = 0;
+    std::size_t begin = 0;
     for (int word = 0; word < 2; ++word) {
+        const std::size_t base = 64 * static_cast<std::size_t>(word);
         std::uint64_t bits = commas[word];
-        while (bits) {
-            const auto place = static_cast<std::size_t>(64 * word + std::countr_zero(bits));
-            if (place >= length) break;
-            if (fields.Count == MaxFields - 1) return false;
-            fields.Begin[fields.Count] = begin;
-            fields.End[fields.Count++] = static_cast<std::uint8_t>(place);
-            begin = static_cast<std::uint8_t>(place + 1);
-            bits &= bits - 1;
+        if (length < base + 64) bits &= length <= base ? 0 : (std::uint64_t{1} << (length - base)) - 1;
+        for (; bits; bits &= bits - 1) {
+            if (count == MaxFields - 1) return false;
+            const std::size_t place = base + static_cast<std::size_t>(std::countr_zero(bits));
+            fields.Begin[count] = static_cast<std::uint8_t>(begin);
+            fields.End[count] = static_cast<std::uint8_t>(place);
+            ++count;
+            begin = place + 1;
         }
     }
-    fields.Begin[fields.Count] = begin;
-    fields.End[fields.Count++] = static_cast<std::uint8_t>(length);
+    fields.Begin[count] = static_cast<std::uint8_t>(begin);
+    fields.End[count] = static_cast<std::uint8_t>(length);
+    fields.Body = body;
+    fields.Count = count + 1;
     return true;
 }
 
@@ -86,6 +89,20 @@ public:
         const auto value = nmeascan::PlainDigits(field);
         if (!value) return Break();
         return negative ? -*value : *value;
+    }
+
+    // As Integer, with `absent` standing for an empty or broken field: for the many small fields of a GSV or GSA.
+    int IntegerOr(int i, int absent) {
+        const std::string_view field = Fields[i];
+        if (field.size() - 1 < 3 && field[0] >= '0' && field[0] <= '9') { // the common one to three digits
+            int value = 0;
+            for (const char c : field) {
+                if (c < '0' || c > '9') return Break(), absent;
+                value = value * 10 + (c - '0');
+            }
+            return value;
+        }
+        return Integer(i).value_or(absent);
     }
 
     std::optional<double> Decimal(int i) {

@@ -2,6 +2,7 @@
 // of its characters, where its commas and '*' stand and whether it holds a byte no sentence may hold.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -35,51 +36,71 @@ struct TBodyScan {
     std::uint64_t Stars[2]{};  // bit i: a '*' at body place i
 };
 
-inline void SetBits(std::uint64_t (&words)[2], int block, unsigned bits) {
-    words[block / 4] |= std::uint64_t{bits} << (16 * (block % 4));
+#if defined(__SSE2__)
+inline std::uint64_t Mask64(const __m128i (&blocks)[4], char c) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto found = _mm_movemask_epi8(_mm_cmpeq_epi8(blocks[k], _mm_set1_epi8(c)));
+        mask |= std::uint64_t{static_cast<unsigned>(found)} << (16 * k);
+    }
+    return mask;
 }
 
-// Scans the body after a '$' at `body - 1` up to its line end, at most up to `limit`; reads no byte at or past
-// `end` (limit <= end).
+// CR, LF, '$' and every byte no sentence may hold: below 32, 127, above 127 (negative as signed bytes).
+inline std::uint64_t StopMask64(const __m128i (&blocks)[4]) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(blocks[k], _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8('$'))),
+            _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8(0x7f)));
+        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(stops))} << (16 * k);
+    }
+    return mask;
+}
+#endif
+
+// Scans the body after a '$' at `body - 1` up to its line end, at most up to `limit`, 64 bytes at a time; reads
+// no byte at or past `end` (limit <= end).
 inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) {
     TBodyScan scan;
-    (void)end;
+    const auto room = static_cast<std::size_t>(limit - body);
 #if defined(__SSE2__)
     alignas(16) static constexpr signed char PrefixMasks[32] = {
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     __m128i xors = _mm_setzero_si128();
-    for (int block = 0; block < Blocks; ++block) {
-        const char* at = body + 16 * block;
-        if (at >= limit) break;
-        __m128i bytes;
-        if (end - at >= 16) {
-            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        } else {
-            alignas(16) char tail[16] = {};
-            std::memcpy(tail, at, static_cast<std::size_t>(end - at));
-            bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    for (std::size_t window = 0; window < 2 && 64 * window < room; ++window) {
+        const char* bytes = body + 64 * window;
+        alignas(16) char tail[64];
+        if (end - bytes < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, bytes, static_cast<std::size_t>(end - bytes));
+            bytes = tail;
         }
-        const auto matches = [&](char c) {
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-        };
-        const std::ptrdiff_t left = limit - at;
-        const unsigned inLimit = left >= 16 ? 0xffffu : (1u << left) - 1;
-        const unsigned lineEnds = (matches('\r') | matches('\n') | matches('$')) & inLimit;
-        const unsigned body = lineEnds ? (lineEnds & (0u - lineEnds)) - 1 : inLimit;
-        const int length = std::countr_one(body);
-        // Signed bytes: above 126 is 127 or negative, below 32 includes them all.
-        const __m128i bad =
-            _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)));
-        scan.BadCharacter |= (static_cast<unsigned>(_mm_movemask_epi8(bad)) & body) != 0;
-        SetBits(scan.Commas, block, matches(',') & body);
-        SetBits(scan.Stars, block, matches('*') & body);
-        const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(PrefixMasks + 16 - length));
-        xors = _mm_xor_si128(xors, _mm_and_si128(bytes, kept));
-        scan.Length = static_cast<std::size_t>(16 * block + length);
-        if (lineEnds) {
-            scan.Ended = true;
-            break;
+        __m128i blocks[4];
+        for (int k = 0; k < 4; ++k)
+            blocks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+        const std::size_t left = room - 64 * window;
+        std::uint64_t stops = StopMask64(blocks) & (left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1);
+        std::size_t length = left >= 64 ? 64 : left;
+        for (; stops; stops &= stops - 1) {
+            const int place = std::countr_zero(stops);
+            if (EndsLine(bytes[place])) {
+                length = static_cast<std::size_t>(place);
+                scan.Ended = true;
+                break;
+            }
+            scan.BadCharacter = true;
         }
+        const std::uint64_t inBody = length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+        scan.Commas[window] = Mask64(blocks, ',') & inBody;
+        scan.Stars[window] = Mask64(blocks, '*') & inBody;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t kept = length > 16u * k ? std::min<std::size_t>(length - 16u * k, 16) : 0;
+            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(PrefixMasks + 16 - kept));
+            xors = _mm_xor_si128(xors, _mm_and_si128(blocks[k], mask));
+        }
+        scan.Length = 64 * window + length;
+        if (scan.Ended) break;
     }
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 8));
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 4));
@@ -87,6 +108,7 @@ inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) 
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 1));
     scan.Xor = static_cast<std::uint8_t>(_mm_cvtsi128_si32(xors));
 #else
+    (void)end;
     const char* at = body;
     for (; at < limit && !EndsLine(*at); ++at) {
         const auto place = static_cast<int>(at - body);
