@@ -1,6 +1,8 @@
 // The checker's judging core: thresholds, command line, verdicts, statistics and reports, without a port.
 #include "CheckReport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +22,8 @@ private slots:
     void settling_data();
     void settling();
     void reportsReadBack();
+    void figuresFromSentences();
+    void capturesJudgedWithoutFault();
 };
 
 namespace {
@@ -55,6 +59,16 @@ TCheckFigures GoodFigures() {
     figures.RejectedShare = 0.01;
     figures.Talkers = {"GN", "GP"};
     return figures;
+}
+
+// "$" body "*" checksum CR LF.
+std::string Nmea(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
 }
 
 TSatellite Tracked(TGnss system, int svid, int snr, int signal = 1) {
@@ -308,6 +322,66 @@ void CheckCoreTest::reportsReadBack() {
     QVERIFY2(table.contains("0.90*"), qPrintable(table));
     QVERIFY(table.contains("b FAIL link: vanished: /dev/ttyUSB1 is gone\n"));
     QVERIFY(table.contains("odd<&\"port\"> FAIL max-hdop: HDOP 0.90, at most 0.80\n"));
+}
+
+void CheckCoreTest::figuresFromSentences() {
+    // A multi-constellation receiver whose first fix comes 2.5 s after the port opened.
+    const std::string searching = Nmea("GNGGA,104422.00,,,,,0,00,99.99,,,,,,");
+    const std::string burst = Nmea("GNGGA,104423.00,4724.79434,N,00837.69012,E,1,12,0.59,438.9,M,47.3,M,,") +
+                              Nmea("GPGSV,2,1,07,05,34,068,41,13,58,296,44,15,29,207,38,18,22,143,36") +
+                              Nmea("GPGSV,2,2,07,20,22,099,33,29,65,104,46,30,11,314,28") +
+                              Nmea("GLGSV,1,1,02,65,38,257,40,66,14,320,31");
+    const std::string next = Nmea("GNGGA,104424.00,4724.79434,N,00837.69012,E,1,12,0.59,438.9,M,47.3,M,,");
+    const std::string spoilt = "$GPGGA,1*FF\r\n";
+    TReceiverCheck check(TReference{47.41323, 8.62817, std::nullopt});
+    check.Feed(burst, 100); // before the opening: not heard
+    check.Opened(1000);
+    check.Feed(searching, 1500);
+    check.Feed(burst, 3500);
+    check.Feed(next + spoilt, 4500);
+    const TCheckFigures figures = check.Figures(5000);
+    QCOMPARE(figures.ListenedSeconds, 4.0);
+    QCOMPARE(figures.TtffSeconds, 2.5);
+    QCOMPARE(figures.Fixes, std::size_t(2));
+    QCOMPARE(figures.SatellitesUsed, 12.0);
+    QCOMPARE(figures.Hdop, 0.59);
+    QCOMPARE(figures.Snr4, (46 + 44 + 41 + 40) / 4.0);
+    QCOMPARE(figures.Cep50, figures.MeanError); // two fixes at one point, some metres off the reference
+    QVERIFY(*figures.MeanError > 1 && *figures.MeanError < 30);
+    QCOMPARE(figures.Sentences.Rejected[static_cast<std::size_t>(TRejection::BadChecksum)], std::uint64_t(1));
+    QCOMPARE(figures.RejectedShare, 1.0 / 7);
+    QCOMPARE(figures.Talkers, (std::vector<std::string>{"GN", "GP", "GL"}));
+    QCOMPARE(figures.Bytes, searching.size() + burst.size() + next.size() + spoilt.size());
+}
+
+void CheckCoreTest::capturesJudgedWithoutFault() {
+    const QDir captures(QStringLiteral(GPSTEST_NMEA_DIR));
+    const QStringList names = captures.entryList({"*.nmea"}, QDir::Files);
+    if (names.isEmpty()) QSKIP("the receiver captures are not at hand");
+    TCheckOptions options = Parse("--max-cep50 5 --min-snr4 30 --max-hdop 2 --min-sats 5 a");
+    for (const QString& name : names) {
+        QFile file(captures.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        TReceiverCheck check;
+        check.Opened(0);
+        std::int64_t now = 0;
+        for (qsizetype at = 0; at < bytes.size(); at += 300)
+            check.Feed(std::string_view(bytes.constData() + at, std::min<qsizetype>(300, bytes.size() - at)),
+                       now += 100);
+        check.Stop(now);
+        const TCheckFigures figures = check.Figures(now + 5000);
+        QCOMPARE(figures.ListenedSeconds, static_cast<double>(now) / 1000);
+        QCOMPARE(figures.Bytes, static_cast<std::uint64_t>(bytes.size()));
+        QVERIFY2(figures.Availability >= 0 && figures.Availability <= 1, qPrintable(name));
+        QVERIFY2(figures.RejectedShare >= 0 && figures.RejectedShare <= 1, qPrintable(name));
+        QVERIFY2(!figures.Cep50 || (*figures.Cep50 >= 0 && *figures.Cep50 <= *figures.Cep95), qPrintable(name));
+        QVERIFY2(!figures.TtffSeconds == !figures.Fixes, qPrintable(name));
+        const std::vector<TCheckResult> results{{name.toStdString(), figures, Judge(figures, options.Limits)}};
+        QJsonParseError error{};
+        QJsonDocument::fromJson(QByteArray::fromStdString(JsonReport(results, options)), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(name + ": " + error.errorString()));
+    }
 }
 
 QTEST_GUILESS_MAIN(CheckCoreTest)
