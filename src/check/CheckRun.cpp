@@ -2,6 +2,7 @@
 
 #include "CheckReport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <QSaveFile>
