@@ -25,6 +25,7 @@ private slots:
     void judgesFourAtOnce();
     void failsAReceiverUnpluggedMidway();
     void endsWhenSettledAndSendsNothing();
+    void interruptedRunStillReports();
     void usageErrors_data();
     void usageErrors();
 
@@ -263,6 +264,22 @@ void TestCheckRun::endsWhenSettledAndSendsNothing() {
     // Settled one second after the first fix, well before the time-to-first-fix limit.
     QVERIFY(second < 40);
     QCOMPARE(line.readSent(), QByteArray());
+}
+
+void TestCheckRun::interruptedRunStillReports() {
+    Replay receiver1({});
+    const QString json = dir_.filePath("interrupted.json");
+    QProcess check;
+    check.start(GPSTEST_CHECK, LooseLimits + QStringList{"--max-ttff", "60", "--json", json, receiver1.path()});
+    QString heard;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (heard += QString::fromLocal8Bit(check.readAllStandardOutput())).contains(fixLine(receiver1.path())), 10000);
+    check.terminate();
+    const Outcome outcome = finish(check);
+    QCOMPARE(outcome.exitCode, 0);
+    const QJsonObject judged = receiver(readJson(json), receiver1.path());
+    QCOMPARE(failedVerdicts(judged), QStringList{});
+    QVERIFY(judged["figures"]["listened_s"].toDouble() < 30);
 }
 
 void TestCheckRun::usageErrors_data() {
