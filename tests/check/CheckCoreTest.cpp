@@ -1,4 +1,5 @@
 // The checker's judging core: thresholds, command line, verdicts, statistics and reports, without a port.
+#include "../main/Sentences.h"
 #include "CheckReport.h"
 
 #include <QDir>
@@ -61,14 +62,9 @@ TCheckFigures GoodFigures() {
     return figures;
 }
 
-// "$" body "*" checksum CR LF.
-std::string Nmea(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
+// A sentence with its checksum, as a receiver sends it.
+std::string Nmea(const QByteArray& body) {
+    return Sentence(body).toStdString();
 }
 
 TSatellite Tracked(TGnss system, int svid, int snr, int signal = 1) {

@@ -1,5 +1,6 @@
 // gpstest-check run as a process on pseudo-terminals, with nmea-replay playing the receivers: real captures
 // and the simulator made slow, noisy, weak or careless.
+#include "../main/Sentences.h"
 #include "PseudoTerminal.h"
 
 #include <csignal>
@@ -127,13 +128,6 @@ QRegularExpression fixLine(const QString& port) {
                               QRegularExpression::MultilineOption);
 }
 
-QByteArray sentence(const QByteArray& body) {
-    char sum = 0;
-    for (const char c : body)
-        sum ^= c;
-    return "$" + body + "*" + QByteArray::number(static_cast<uchar>(sum), 16).rightJustified(2, '0').toUpper() + "\r\n";
-}
-
 } // namespace
 
 void TestCheckRun::judgesEachThreshold_data() {
@@ -252,8 +246,8 @@ void TestCheckRun::endsWhenSettledAndSendsNothing() {
     QTimer bursts;
     connect(&bursts, &QTimer::timeout, [&] {
         const QByteArray time = QByteArray::number(120000 + second++) + ".00";
-        line.write(sentence("GPGGA," + time + ",2232.5863,N,11356.3658,E,1,07,1.5,41.4,M,-3.2,M,,") +
-                   sentence("GPRMC," + time + ",A,2232.5863,N,11356.3658,E,0.03,18.4,151226,,"));
+        line.write(Sentence("GPGGA," + time + ",2232.5863,N,11356.3658,E,1,07,1.5,41.4,M,-3.2,M,,") +
+                   Sentence("GPRMC," + time + ",A,2232.5863,N,11356.3658,E,0.03,18.4,151226,,"));
     });
     bursts.start(100);
     QTRY_COMPARE_WITH_TIMEOUT(check.state(), QProcess::NotRunning, 20000);
