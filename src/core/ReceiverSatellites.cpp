@@ -81,9 +81,7 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     const auto signal = SignalId(signalField.empty() ? "0" : signalField);
     constexpr int Absent = -1000; // below every value a field may hold
     int read[(sentencefields::MaxFields - Header) / PerSatellite][PerSatellite];
-    for (int k = 0; k < satellites; ++k)
-        for (int f = 0; f < PerSatellite; ++f)
-            read[k][f] = fields.IntegerOr(1 + Header + PerSatellite * k + f, Absent);
+    fields.IntegersOr(1 + Header, PerSatellite * satellites, Absent, &read[0][0]);
     if (fields.Broken || !signal || !messages || !message || *message < 1 || *message > *messages || *messages > 255)
         return false;
 
@@ -128,8 +126,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     const int places = count - 5 - hasSystemId;
     const auto mode = fields.Integer(2);
     int numbers[sentencefields::MaxFields];
-    for (int k = 0; k < places; ++k)
-        numbers[k] = fields.IntegerOr(3 + k, 0);
+    fields.IntegersOr(3, places, 0, numbers);
     const auto pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places), vdop = fields.Decimal(5 + places);
     // Some BeiDou receivers send a fourth DOP where NMEA 4.11 puts the system ID.
     const std::string_view lastField = hasSystemId ? fields.Text(6 + places) : std::string_view();

@@ -91,18 +91,27 @@ public:
         return negative ? -*value : *value;
     }
 
-    // As Integer, with `absent` standing for an empty or broken field: for the many small fields of a GSV or GSA.
-    int IntegerOr(int i, int absent) {
-        const std::string_view field = Fields[i];
-        if (field.size() - 1 < 3 && field[0] >= '0' && field[0] <= '9') { // the common one to three digits
-            int value = 0;
-            for (const char c : field) {
-                if (c < '0' || c > '9') return Break(), absent;
-                value = value * 10 + (c - '0');
+    // Fields first to first + count - 1 (all present) as Integer, with `absent` standing for an empty or broken
+    // field: the many small numbers of a GSV or GSA, mostly one to three digits, read without a detour.
+    void IntegersOr(int first, int count, int absent, int* values) {
+        for (int k = 0; k < count; ++k) {
+            const char* at = Fields.Body + Fields.Begin[first + k];
+            const char* const end = Fields.Body + Fields.End[first + k];
+            int value = at == end ? absent : 0;
+            if (end - at > 3 || (at < end && (*at < '0' || *at > '9'))) {
+                value = Integer(first + k).value_or(absent);
+            } else {
+                for (; at < end; ++at) {
+                    if (*at < '0' || *at > '9') {
+                        value = absent;
+                        Broken = true;
+                        break;
+                    }
+                    value = value * 10 + (*at - '0');
+                }
             }
-            return value;
+            values[k] = value;
         }
-        return Integer(i).value_or(absent);
     }
 
     std::optional<double> Decimal(int i) {
