@@ -77,15 +77,27 @@ TOffset TPositionStats::OffsetFromMean(const TOffset& point) const {
 }
 
 TAccuracy TPositionStats::Summary() const {
+    return SummaryAround({East.Mean, North.Mean});
+}
+
+TAccuracy TPositionStats::SummaryAbout(double latitude, double longitude) const {
+    return Frame ? SummaryAround(Frame->Offset(latitude, longitude)) : Summary();
+}
+
+TOffset TPositionStats::MeanFrom(double latitude, double longitude) const {
+    if (!Frame) return {0, 0};
+    const TOffset point = Frame->Offset(latitude, longitude);
+    return {East.Mean - point.East, North.Mean - point.North};
+}
+
+TAccuracy TPositionStats::SummaryAround(const TOffset& centre) const {
     TAccuracy accuracy;
     accuracy.Samples = Count;
     accuracy.Kept = Ring.size();
     std::vector<double> radii;
     radii.reserve(Ring.size());
-    for (const TOffset& point : Ring) {
-        const TOffset offset = OffsetFromMean(point);
-        radii.push_back(std::hypot(offset.East, offset.North));
-    }
+    for (const TOffset& point : Ring)
+        radii.push_back(std::hypot(point.East - centre.East, point.North - centre.North));
     accuracy.Cep50 = Percentile(radii, 0.50);
     accuracy.Cep95 = Percentile(radii, 0.95);
     accuracy.Drms2 = 2 * std::sqrt(East.Variance(Count) + North.Variance(Count));

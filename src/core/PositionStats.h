@@ -49,6 +49,11 @@ public:
 
     // Linear in the kept fixes.
     TAccuracy Summary() const;
+    // The same with CEP50 and CEP95 about a fixed point, such as a surveyed reference, instead of the mean.
+    TAccuracy SummaryAbout(double latitude, double longitude) const;
+    // The run's mean position as metres east and north of a fixed point; zero before the first fix.
+    TOffset MeanFrom(double latitude, double longitude) const;
+    double MeanAltitude() const { return Height.Mean; }
     // The kept fixes as offsets from the run's mean, oldest first.
     std::vector<TOffset> Scatter() const;
     std::size_t Samples() const { return Count; }
@@ -61,6 +66,7 @@ private:
         double Variance(std::size_t count) const { return count ? Squares / static_cast<double>(count) : 0; }
     };
     TOffset OffsetFromMean(const TOffset& point) const;
+    TAccuracy SummaryAround(const TOffset& centre) const;
 
     std::optional<TLocalFrame> Frame; // set by the first fix of a run: its origin
     std::vector<TOffset> Ring;        // the kept fixes, relative to the origin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 inline QByteArray Sentence(const QByteArray& body) {
     char sum = 0;

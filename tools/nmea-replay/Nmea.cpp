@@ -18,6 +18,18 @@ std::string Sentence(std::string_view body) {
     return "$" + std::string(body) + tail;
 }
 
+std::string SpoilChecksums(std::string_view burst, double rate, std::mt19937& random) {
+    std::string spoilt(burst);
+    std::bernoulli_distribution spoil(rate);
+    for (std::size_t star = spoilt.find('*'); star != std::string::npos; star = spoilt.find('*', star + 1)) {
+        if (star + 2 >= spoilt.size() || !spoil(random)) continue;
+        // The last hex digit, one off: 0-8 go up, 9 and A-F go down, so it stays a hex digit.
+        char& digit = spoilt[star + 2];
+        digit = digit < '9' ? static_cast<char>(digit + 1) : static_cast<char>(digit - 1);
+    }
+    return spoilt;
+}
+
 namespace {
 std::string Angle(double degrees, int degreeDigits, char positive, char negative) {
     const double magnitude = std::fabs(degrees);

@@ -1,6 +1,7 @@
 // Framing of NMEA 0183 sentences.
 #pragma once
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ unsigned Checksum(std::string_view body);
 
 // "$" body "*" checksum CR LF.
 std::string Sentence(std::string_view body);
+
+// The burst with the checksum of each sentence spoilt at the given rate (0-1), as a noisy line does.
+std::string SpoilChecksums(std::string_view burst, double rate, std::mt19937& random);
 
 // Degrees as NMEA writes them: ddmm.mmmm,N or dddmm.mmmm,E (the hemisphere from the sign).
 std::string Latitude(double degrees);

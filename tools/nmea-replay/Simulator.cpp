@@ -12,10 +12,9 @@ namespace {
 constexpr double MetresPerDegree = 111320.0;
 // Each second the error keeps this much of itself: a correlation time of some 20 s.
 constexpr double ErrorMemory = 0.95;
-constexpr double HorizontalSigma = 2.5; // metres, per axis
-constexpr double VerticalSigma = 4.0;
-constexpr double DopplerSigma = 0.04;    // metres per second, per axis
-constexpr double SkyPeriod = 6 * 3600.0; // seconds for one rise and fall
+constexpr double VerticalPerHorizontal = 1.6; // the vertical error is this much larger
+constexpr double DopplerSigma = 0.04;         // metres per second, per axis
+constexpr double SkyPeriod = 6 * 3600.0;      // seconds for one rise and fall
 
 std::string Format(const char* format, auto... values) {
     char text[160];
@@ -25,7 +24,8 @@ std::string Format(const char* format, auto... values) {
 
 } // namespace
 
-Simulator::Simulator(const SimulatedSite& site, unsigned seed) : site_(site), random_(seed) {
+Simulator::Simulator(const SimulatedSite& site, unsigned seed, const SimulatedFaults& faults)
+    : site_(site), faults_(faults), random_(seed) {
     std::vector<int> prns(32);
     for (int prn = 1; prn <= 32; ++prn)
         prns[prn - 1] = prn;
@@ -60,14 +60,15 @@ void Simulator::MoveSatellites() {
             satellite.untrackedFor = 20 + blockage(random_) / 10; // behind a building or a tree for a while
         const bool tracked = satellite.untrackedFor == 0 && satellite.elevation >= 10.0;
         const double signal = 30.0 + 0.2 * satellite.elevation + satellite.signalOffset + flicker(random_);
-        satellite.snr = tracked ? std::clamp(static_cast<int>(std::lround(signal)), 20, 50) : 0;
+        const int snr = std::clamp(static_cast<int>(std::lround(signal)), 20, 50);
+        satellite.snr = tracked ? std::clamp(snr + static_cast<int>(std::lround(faults_.snrOffset)), 1, 99) : 0;
     }
 }
 
 void Simulator::MovePosition() {
     const double keep = ErrorMemory, fresh = std::sqrt(1.0 - ErrorMemory * ErrorMemory);
-    std::normal_distribution<double> horizontal(0.0, HorizontalSigma * fresh);
-    std::normal_distribution<double> vertical(0.0, VerticalSigma * fresh);
+    std::normal_distribution<double> horizontal(0.0, faults_.noise * fresh);
+    std::normal_distribution<double> vertical(0.0, faults_.noise * VerticalPerHorizontal * fresh);
     north_ = keep * north_ + horizontal(random_);
     east_ = keep * east_ + horizontal(random_);
     up_ = keep * up_ + vertical(random_);
@@ -80,6 +81,7 @@ void Simulator::MovePosition() {
 
 std::vector<int> Simulator::UsedPrns() const {
     std::vector<int> used;
+    if (Searching()) return used;
     for (const Satellite& satellite : satellites_)
         if (satellite.snr > 0) used.push_back(satellite.prn);
     return used;
@@ -87,6 +89,7 @@ std::vector<int> Simulator::UsedPrns() const {
 
 std::string Simulator::NextBurst(std::time_t utc) {
     ++seconds_;
+    ++bursts_;
     MoveSatellites();
     MovePosition();
     std::tm fix{};
@@ -104,6 +107,7 @@ double Hdop(std::size_t used) {
 } // namespace
 
 std::string Simulator::FixedPosition() const {
+    if (Searching()) return ",,,";
     const double latitude = site_.latitude + north_ / MetresPerDegree;
     const double longitude =
         site_.longitude + east_ / (MetresPerDegree * std::cos(site_.latitude * std::numbers::pi / 180.0));
@@ -112,8 +116,9 @@ std::string Simulator::FixedPosition() const {
 
 std::string Simulator::Gga(const std::string& time, int used) const {
     const int quality = used >= 4 ? 1 : 0;
-    return nmea::Sentence(Format("GPGGA,%s,%s,%d,%02d,%.1f,%.1f,M,-3.2,M,,", time.c_str(), FixedPosition().c_str(),
-                                 quality, used, Hdop(used), site_.altitude + up_));
+    const std::string altitude = Searching() ? "," : Format("%.1f,M", site_.altitude + up_);
+    return nmea::Sentence(Format("GPGGA,%s,%s,%d,%02d,%.1f,%s,-3.2,M,,", time.c_str(), FixedPosition().c_str(), quality,
+                                 used, Hdop(used), altitude.c_str()));
 }
 
 std::string Simulator::Gsa(const std::vector<int>& used) const {

@@ -13,9 +13,16 @@ struct SimulatedSite {
     double altitude = 45.0;       // metres above mean sea level
 };
 
+// How far the simulated receiver falls short of a good one; the defaults make a good one.
+struct SimulatedFaults {
+    double noise = 2.5;        // metres, standard deviation of the position error per horizontal axis
+    double snrOffset = 0;      // dB-Hz added to every tracked satellite's signal
+    long burstsWithoutFix = 0; // the first bursts report no fix, as a receiver still searching does
+};
+
 class Simulator {
 public:
-    Simulator(const SimulatedSite& site, unsigned seed);
+    Simulator(const SimulatedSite& site, unsigned seed, const SimulatedFaults& faults = {});
 
     // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences.
     std::string NextBurst(std::time_t utc);
@@ -38,12 +45,15 @@ private:
     std::vector<int> UsedPrns() const;
     // The site moved by the current error, as "ddmm.mmmm,N,dddmm.mmmm,E".
     std::string FixedPosition() const;
+    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix; }
     std::string Gga(const std::string& time, int used) const;
     std::string Gsa(const std::vector<int>& used) const;
     std::string Rmc(const std::string& time, const std::string& date) const;
     std::string Gsv() const;
 
     SimulatedSite site_;
+    SimulatedFaults faults_;
+    long bursts_ = 0;
     std::mt19937 random_;
     std::vector<Satellite> satellites_;
     long seconds_ = 0;

@@ -1,8 +1,11 @@
 // nmea-replay: a GPS receiver on a pseudo-terminal, for trying the monitor without a receiver at hand.
 #include "Capture.h"
+#include "Nmea.h"
 #include "ReceiverLine.h"
 #include "Simulator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +35,12 @@ Options:
   --lon DEG       simulated longitude in degrees, negative west (default 113.9394)
   --alt M         simulated altitude in metres (default 45)
   --seed N        seed of the simulation's randomness (default: the time)
+  --fix-delay S   simulate a receiver still searching for S seconds: no fix, no position (default 0)
+  --noise M       simulated position noise, metres per horizontal axis (default 2.5)
+  --snr-offset DB add DB (may be negative) to every simulated satellite's signal (default 0)
+  --bad-checksums RATE  spoil the checksum of this share (0-1) of the sentences (default 0)
+  --bursts N      send N bursts, then stay silent with the line open until stopped
+  --delay S       wait S seconds before the first burst, so a reader can open the line first (default 0)
   --help          show this text
 )";
 
@@ -41,6 +50,11 @@ struct Options {
     double speed = 1.0;
     unsigned baud = 9600;
     SimulatedSite site;
+    SimulatedFaults faults;
+    double fixDelay = 0;
+    double badChecksums = 0;
+    long bursts = -1; // -1: no end
+    double delay = 0;
     unsigned seed = static_cast<unsigned>(std::time(nullptr));
 };
 
@@ -80,10 +94,28 @@ Options Parse(int argc, char** argv) {
             options.site.altitude = Number("--alt", value);
         else if (argument == "--seed")
             options.seed = static_cast<unsigned>(Number("--seed", value));
+        else if (argument == "--fix-delay")
+            options.fixDelay = Number("--fix-delay", value);
+        else if (argument == "--noise")
+            options.faults.noise = Number("--noise", value);
+        else if (argument == "--snr-offset")
+            options.faults.snrOffset = Number("--snr-offset", value);
+        else if (argument == "--bad-checksums")
+            options.badChecksums = Number("--bad-checksums", value);
+        else if (argument == "--delay")
+            options.delay = Number("--delay", value);
+        else if (argument == "--bursts")
+            options.bursts = static_cast<long>(Number("--bursts", value));
         else
             throw std::invalid_argument("unknown option " + argument);
     }
     if (!(options.speed > 0)) throw std::invalid_argument("--speed must be above 0");
+    if (options.fixDelay < 0 || options.faults.noise < 0 || options.bursts < -1 || options.delay < 0)
+        throw std::invalid_argument("--fix-delay, --noise, --bursts and --delay cannot be negative");
+    if (!(options.badChecksums >= 0 && options.badChecksums <= 1))
+        throw std::invalid_argument("--bad-checksums must lie between 0 and 1");
+    // The fix comes with the first burst sent after the delay.
+    options.faults.burstsWithoutFix = std::lround(std::ceil(options.fixDelay * options.speed));
     return options;
 }
 
@@ -94,14 +126,30 @@ void MakeLink(const std::string& link, const std::string& target) {
     if (::symlink(target.c_str(), link.c_str()) != 0) throw std::runtime_error("cannot make the link " + link);
 }
 
-// Sends one burst per period until stopped; nextBurst(k) gives the k-th burst.
-template <class NextBurst> void Run(ReceiverLine& line, const Options& options, NextBurst nextBurst) {
+struct Sent {
+    long bursts = 0, sentences = 0, bytes = 0;
+};
+
+// Sends one burst per period until stopped or, with --bursts, until that many are sent; then waits to be
+// stopped. nextBurst(k) gives the k-th burst.
+template <class NextBurst> Sent Run(ReceiverLine& line, const Options& options, NextBurst nextBurst) {
+    std::mt19937 spoiler(options.seed);
+    Sent sent;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (long burst = 0; !StopRequested(); ++burst) {
-        if (!SleepUntil(Later(start, burst / options.speed))) return;
-        if (!line.Send(nextBurst(burst), options.baud)) return;
+    start = Later(start, options.delay);
+    for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst) {
+        if (!SleepUntil(Later(start, burst / options.speed))) return sent;
+        std::string bytes = nextBurst(burst);
+        if (options.badChecksums > 0) bytes = nmea::SpoilChecksums(bytes, options.badChecksums, spoiler);
+        if (!line.Send(bytes, options.baud)) return sent;
+        ++sent.bursts;
+        sent.sentences += static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+        sent.bytes += static_cast<long>(bytes.size());
     }
+    while (!StopRequested())
+        if (!SleepUntil(Later(start, 1e9))) break;
+    return sent;
 }
 
 } // namespace
@@ -114,15 +162,18 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.SerialPath().c_str());
         std::fflush(stdout);
         if (options.link) MakeLink(*options.link, line.SerialPath());
+        Sent sent;
         if (options.capture) {
             const std::vector<std::string> bursts = LoadBursts(*options.capture);
             if (bursts.empty()) throw std::runtime_error(*options.capture + " holds no sentences");
-            Run(line, options, [&](long burst) { return bursts[static_cast<std::size_t>(burst) % bursts.size()]; });
+            sent =
+                Run(line, options, [&](long burst) { return bursts[static_cast<std::size_t>(burst) % bursts.size()]; });
         } else {
-            Simulator simulator(options.site, options.seed);
+            Simulator simulator(options.site, options.seed, options.faults);
             const std::time_t firstFix = std::time(nullptr);
-            Run(line, options, [&](long burst) { return simulator.NextBurst(firstFix + burst); });
+            sent = Run(line, options, [&](long burst) { return simulator.NextBurst(firstFix + burst); });
         }
+        std::printf("sent %ld bursts, %ld sentences, %ld bytes\n", sent.bursts, sent.sentences, sent.bytes);
         if (options.link) ::unlink(options.link->c_str());
         return 0;
     } catch (const std::exception& error) {

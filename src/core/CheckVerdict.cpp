@@ -1,0 +1,108 @@
+#include "CheckVerdict.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Why a figure could not be measured.
+std::string Unmeasured(TMeasure measure, const TCheckFigures& figures) {
+    switch (measure) {
+    case TMeasure::Ttff:
+        return "no fix in " + FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds);
+    case TMeasure::Snr4:
+        return "fewer than four satellites tracked";
+    case TMeasure::Rejected:
+        return "no sentences";
+    case TMeasure::Hdop:
+        return figures.Fixes ? "no HDOP in the fixes" : "no fix";
+    default:
+        return "no fix";
+    }
+}
+
+TVerdict JudgeLimit(const TLimitRow& row, double limit, const TCheckFigures& figures) {
+    TVerdict verdict{std::string(row.Key), MeasuredValue(figures, row.Measure), limit, false, {}};
+    if (!verdict.Value) {
+        verdict.Message = Unmeasured(row.Measure, figures);
+        return verdict;
+    }
+    verdict.Passed = row.Bound == TBound::AtMost ? *verdict.Value <= limit : *verdict.Value >= limit;
+    verdict.Message = std::string(row.Label) + " " + FormatFigure(row, *verdict.Value) + ", " +
+                      (row.Bound == TBound::AtMost ? "at most " : "at least ") + FormatFigure(row, limit);
+    return verdict;
+}
+
+TVerdict JudgeTalkers(const std::vector<std::string>& wanted, const std::vector<std::string>& seen) {
+    std::vector<std::string> missing;
+    for (const std::string& talker : wanted)
+        if (std::find(seen.begin(), seen.end(), talker) == seen.end()) missing.push_back(talker);
+    TVerdict verdict{"talkers", std::nullopt, std::nullopt, missing.empty(), {}};
+    verdict.Message = missing.empty()
+                          ? "seen " + JoinedOrNone(seen, ", ")
+                          : "not seen: " + JoinedOrNone(missing, ", ") + " (seen " + JoinedOrNone(seen, ", ") + ")";
+    return verdict;
+}
+
+} // namespace
+
+bool TCheckResult::Passed() const {
+    return std::all_of(Verdicts.begin(), Verdicts.end(), [](const TVerdict& verdict) { return verdict.Passed; });
+}
+
+std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measure) {
+    const std::uint64_t sentences = figures.Sentences.Accepted + figures.Sentences.RejectedTotal();
+    switch (measure) {
+    case TMeasure::Ttff:
+        return figures.TtffSeconds;
+    case TMeasure::Availability:
+        return figures.Availability * 100;
+    case TMeasure::SatellitesUsed:
+        return figures.SatellitesUsed;
+    case TMeasure::Snr4:
+        return figures.Snr4;
+    case TMeasure::Hdop:
+        return figures.Hdop;
+    case TMeasure::Cep50:
+        return figures.Cep50;
+    case TMeasure::Cep95:
+        return figures.Cep95;
+    case TMeasure::MeanError:
+        return figures.MeanError;
+    case TMeasure::Rejected:
+        return sentences ? std::optional(figures.RejectedShare * 100) : std::nullopt;
+    case TMeasure::ByteRate:
+        return figures.BytesPerSecond;
+    }
+    return std::nullopt;
+}
+
+std::string FormatFigure(const TLimitRow& row, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", row.Decimals, value);
+    return row.Unit.empty() ? text : text + (" " + std::string(row.Unit));
+}
+
+std::vector<TVerdict> Judge(const TCheckFigures& figures, const TLimits& limits) {
+    std::vector<TVerdict> verdicts;
+    verdicts.push_back({"link", std::nullopt, std::nullopt, figures.Failure.empty(),
+                        figures.Failure.empty()
+                            ? "listened " + FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds)
+                            : figures.Failure});
+    for (const TLimitRow& row : LimitRows())
+        if (const std::optional<double> limit = limits[row.Measure])
+            verdicts.push_back(JudgeLimit(row, *limit, figures));
+    if (!limits.Talkers.empty()) verdicts.push_back(JudgeTalkers(limits.Talkers, figures.Talkers));
+    return verdicts;
+}
+
+bool VerdictsSettled(const TReceiverCheck& check, const TLimits& limits, std::optional<double> durationSeconds,
+                     double settleSeconds, std::int64_t nowMs) {
+    if (!check.Listening()) return true;
+    const auto since = [nowMs](std::int64_t ms) { return static_cast<double>(nowMs - ms) / 1000.0; };
+    const double listened = since(*check.OpenedAtMs());
+    if (durationSeconds) return listened >= *durationSeconds;
+    if (check.FirstFixMs()) return since(*check.FirstFixMs()) >= settleSeconds;
+    const std::optional<double> maxTtff = limits[TMeasure::Ttff];
+    return maxTtff && listened > *maxTtff;
+}

@@ -1,0 +1,36 @@
+// The verdicts on one receiver's figures: one per limit set, after one on the link itself.
+#pragma once
+
+#include "CheckLimits.h"
+#include "ReceiverCheck.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TVerdict {
+    std::string Key;             // "link", "talkers" or a limit row's key
+    std::optional<double> Value; // the figure judged, none when it could not be measured
+    std::optional<double> Limit; // none for link and talkers
+    bool Passed = false;
+    std::string Message; // what was found, e.g. "TTFF 12.3 s, limit 45 s" or "no fix"
+};
+
+struct TCheckResult {
+    std::string Port;
+    TCheckFigures Figures;
+    std::vector<TVerdict> Verdicts;
+    bool Passed() const;
+};
+
+// The figure a limit judges, as the limit's unit has it (percent for shares); none when not measured.
+std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measure);
+// The value with the row's decimals and unit: "12.3 s", "98.0 %", "7".
+std::string FormatFigure(const TLimitRow& row, double value);
+
+std::vector<TVerdict> Judge(const TCheckFigures& figures, const TLimits& limits);
+
+// Whether listening on can change no verdict: the receiver has failed, its duration is over, or (without a
+// duration) it has been watched settleSeconds after its first fix or missed the time-to-first-fix limit.
+bool VerdictsSettled(const TReceiverCheck& check, const TLimits& limits, std::optional<double> durationSeconds,
+                     double settleSeconds, std::int64_t nowMs);

@@ -1,0 +1,135 @@
+#include "ReceiverCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double Hundredths = 100.0;
+
+double Seconds(std::int64_t ms) {
+    return static_cast<double>(ms) / 1000.0;
+}
+
+} // namespace
+
+void TMedianCounter::Add(double value) {
+    ++Counts[std::llround(value * Hundredths)];
+    ++Total;
+}
+
+std::optional<double> TMedianCounter::Median() const {
+    if (Total == 0) return std::nullopt;
+    // The lower and upper middle values, averaged when the count is even.
+    const std::uint64_t lowRank = (Total - 1) / 2, highRank = Total / 2;
+    std::optional<long long> low;
+    std::uint64_t seen = 0;
+    for (const auto& [value, count] : Counts) {
+        seen += count;
+        if (!low && seen > lowRank) low = value;
+        if (seen > highRank) return static_cast<double>(*low + value) / 2 / Hundredths;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> StrongestFourMean(std::span<const TSatellite> satellites) {
+    // A satellite heard on two signals counts once, with its stronger one.
+    std::vector<std::pair<std::uint32_t, int>> strongest;
+    for (const TSatellite& satellite : satellites) {
+        if (satellite.Snr < 0) continue;
+        const std::uint32_t key = static_cast<std::uint32_t>(satellite.System) << 16 | satellite.Svid;
+        const auto same = std::find_if(strongest.begin(), strongest.end(), [key](auto& s) { return s.first == key; });
+        if (same == strongest.end())
+            strongest.emplace_back(key, satellite.Snr);
+        else
+            same->second = std::max<int>(same->second, satellite.Snr);
+    }
+    if (strongest.size() < 4) return std::nullopt;
+    std::partial_sort(strongest.begin(), strongest.begin() + 4, strongest.end(),
+                      [](auto& a, auto& b) { return a.second > b.second; });
+    return (strongest[0].second + strongest[1].second + strongest[2].second + strongest[3].second) / 4.0;
+}
+
+TReceiverCheck::TReceiverCheck(std::optional<TReference> reference) : Reference(std::move(reference)) {}
+
+void TReceiverCheck::Opened(std::int64_t nowMs) {
+    OpenedMs = nowMs;
+    Receiver.Reset(nowMs);
+}
+
+void TReceiverCheck::Feed(std::string_view bytes, std::int64_t nowMs) {
+    if (!Listening() || bytes.empty()) return;
+    Bytes += bytes.size();
+    LastByteMs = nowMs;
+    Receiver.Feed(bytes, nowMs, [this, nowMs](const TFix& fix) { AddFix(fix, nowMs); });
+    // Signal strength once a second of listening, fix or none.
+    const std::int64_t second = (nowMs - *OpenedMs) / 1000;
+    if (second != SampledSecond) {
+        SampledSecond = second;
+        SampleSignal();
+    }
+}
+
+void TReceiverCheck::AddFix(const TFix& fix, std::int64_t nowMs) {
+    if (!FirstFix) FirstFix = nowMs;
+    ++Fixes;
+    if (fix.HasPosition)
+        Positions.Add({fix.Latitude, fix.Longitude, static_cast<float>(fix.HasAltitude ? fix.AltitudeMsl : 0)});
+    if (fix.SatellitesUsed > 0) Satellites.Add(fix.SatellitesUsed);
+    if (std::isfinite(fix.Hdop)) Hdops.Add(fix.Hdop);
+}
+
+void TReceiverCheck::SampleSignal() {
+    if (const std::optional<double> mean = StrongestFourMean(Receiver.Satellites())) {
+        Snr4Sum += *mean;
+        ++Snr4Samples;
+    }
+}
+
+void TReceiverCheck::Fail(std::string reason, std::int64_t nowMs) {
+    if (Failed()) return;
+    Failure = std::move(reason);
+    Stop(nowMs);
+}
+
+void TReceiverCheck::Stop(std::int64_t nowMs) {
+    if (!EndMs) EndMs = nowMs;
+}
+
+std::optional<std::int64_t> TReceiverCheck::QuietMs(std::int64_t nowMs) const {
+    if (!Listening()) return std::nullopt;
+    return nowMs - LastByteMs.value_or(*OpenedMs);
+}
+
+TCheckFigures TReceiverCheck::Figures(std::int64_t nowMs) const {
+    TCheckFigures figures;
+    figures.Failure = Failure;
+    if (!OpenedMs) return figures;
+    figures.ListenedSeconds = Seconds(EndMs.value_or(nowMs) - *OpenedMs);
+    if (FirstFix) figures.TtffSeconds = Seconds(*FirstFix - *OpenedMs);
+    figures.Availability = Receiver.FixAvailability();
+    figures.Fixes = Fixes;
+    figures.SatellitesUsed = Satellites.Median();
+    figures.Hdop = Hdops.Median();
+    if (Snr4Samples) figures.Snr4 = Snr4Sum / static_cast<double>(Snr4Samples);
+    if (Positions.Samples() > 0) {
+        const TAccuracy accuracy =
+            Reference ? Positions.SummaryAbout(Reference->Latitude, Reference->Longitude) : Positions.Summary();
+        figures.Cep50 = accuracy.Cep50;
+        figures.Cep95 = accuracy.Cep95;
+        if (Reference) {
+            const TOffset mean = Positions.MeanFrom(Reference->Latitude, Reference->Longitude);
+            figures.MeanError = std::hypot(mean.East, mean.North);
+            if (Reference->Altitude) figures.MeanAltitudeError = Positions.MeanAltitude() - *Reference->Altitude;
+        }
+    }
+    figures.Bytes = Bytes;
+    if (figures.ListenedSeconds > 0) figures.BytesPerSecond = static_cast<double>(Bytes) / figures.ListenedSeconds;
+    figures.Sentences = Receiver.Counts();
+    const std::uint64_t rejected = figures.Sentences.RejectedTotal();
+    const std::uint64_t all = figures.Sentences.Accepted + rejected;
+    if (all) figures.RejectedShare = static_cast<double>(rejected) / static_cast<double>(all);
+    figures.Talkers.assign(Receiver.Talkers().begin(), Receiver.Talkers().end());
+    return figures;
+}
