@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
+#include <string_view>
 
 namespace {
 
@@ -75,6 +76,10 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
             return std::nullopt;
         }
     }
+    if (parser.isSet(delay) && !parser.isSet(screenshot)) {
+        std::fprintf(stderr, "gpstest: --screenshot-delay is the wait before --screenshot; give --screenshot FILE\n");
+        return std::nullopt;
+    }
     options.ScreenshotFile = parser.value(screenshot);
     bool delayOk = false;
     options.ScreenshotDelayMs = parser.value(delay).toInt(&delayOk);
@@ -119,15 +124,35 @@ bool SaveScreenshot(const QString& file) {
     return true;
 }
 
+// With no display to connect to, Qt would abort before the command line is read. The offscreen platform takes its
+// place, so that --help, --version and a wrong command line are answered all the same; returns whether it did.
+bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable)) return false;
+    const auto end = argv + argc;
+    if (std::find_if(argv, end, [](std::string_view argument) {
+            return argument == "-platform" || argument == "--platform";
+        }) != end)
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
     QApplication::setApplicationName(QStringLiteral("GPS Test program"));
     QApplication::setApplicationVersion(QStringLiteral(GPSTEST_VERSION));
     const std::optional<TStartOptions> options = ReadCommandLine(app);
     if (!options) return 2;
+    // A screenshot ends by itself, so it may be taken offscreen; a window nobody can see is refused.
+    if (withoutDisplay && options->ScreenshotFile.isEmpty()) {
+        std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        return 1;
+    }
 
     // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
     bool quitEarly = false;
