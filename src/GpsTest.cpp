@@ -1,4 +1,5 @@
 // Start-up: the application title, the main window, the error test dialog, then the message loop.
+#include "FormPlacement.h"
 #include "Main.h"
 #include "test.h"
 #include <algorithm>
@@ -153,6 +154,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
+    UseFormLookEverywhere();
 
     // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
     bool quitEarly = false;
