@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
@@ -15,6 +16,19 @@
 #include <QWindow>
 
 namespace {
+
+// The classic check mark, seven pixels wide and three strokes thick, centred on centre.
+void DrawCheckMark(QPainter& painter, QPoint centre, const QColor& color) {
+    const int left = centre.x() - 3, top = centre.y() - 3;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(color);
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        painter.drawLine(left, top + 2 + stroke, left + 2, top + 4 + stroke);
+        painter.drawLine(left + 3, top + 3 + stroke, left + 6, top + stroke);
+    }
+    painter.restore();
+}
 
 // A menu item's check box as the forms were drawn with: a check mark on a checked item, nothing on an unchecked one.
 class TCheckMarkMenuStyle : public QProxyStyle {
@@ -28,10 +42,9 @@ public:
             return;
         }
         if (!(option->state & State_On)) return;
-        QStyleOption mark(*option);
-        if (option->state & State_Selected)
-            mark.palette.setColor(QPalette::Text, option->palette.color(QPalette::HighlightedText));
-        QProxyStyle::drawPrimitive(PE_IndicatorMenuCheckMark, &mark, painter, widget);
+        const bool selected = option->state & State_Selected;
+        DrawCheckMark(*painter, option->rect.center(),
+                      option->palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     }
 };
 
