@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -139,9 +141,36 @@ bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
     return true;
 }
 
+// Reading the system's font configuration is the longest single step before the window can show any text, and
+// nothing before the window needs it: it runs beside the application object's own start.
+class TFontConfigurationReader {
+public:
+    TFontConfigurationReader() : reader_([] { FcInit(); }) {}
+    ~TFontConfigurationReader() { WaitUntilRead(); }
+    TFontConfigurationReader(const TFontConfigurationReader&) = delete;
+    TFontConfigurationReader& operator=(const TFontConfigurationReader&) = delete;
+
+    void WaitUntilRead() {
+        if (reader_.joinable()) reader_.join();
+    }
+
+private:
+    std::thread reader_;
+};
+
+// A command line that asks only for the help or the version shows no window.
+bool AsksOnlyForAnswers(int argc, char* argv[]) {
+    static constexpr std::array<std::string_view, 6> answers{"-h", "-?", "--help", "--help-all", "-v", "--version"};
+    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
+        return std::find(answers.begin(), answers.end(), argument) != answers.end();
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    std::optional<TFontConfigurationReader> fontConfiguration;
+    if (!AsksOnlyForAnswers(argc, argv)) fontConfiguration.emplace();
     const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
@@ -154,6 +183,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
+    if (fontConfiguration) fontConfiguration->WaitUntilRead();
     UseFormLookEverywhere();
 
     // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
