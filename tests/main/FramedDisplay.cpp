@@ -101,6 +101,8 @@ FramedDisplay::FramedDisplay() {
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Without a session bus D-Bus would start one through the new display, and that one would outlive the test.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // openbox runs its start-up command once it manages windows; a window mapped before might be missed, and Qt
     // learns what the window manager supports when it connects.
     // It writes its messages on the same output.
