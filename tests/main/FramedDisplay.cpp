@@ -3,9 +3,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <QFile>
 #include <QRegularExpression>
-#include <spawn.h>
+#include <QStandardPaths>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -15,20 +17,25 @@ extern char** environ;
 namespace {
 
 // Starts a program found on the PATH with its standard output into outFd (or inherited) and its chatter on
-// standard error dropped; -1 when it cannot start.
+// standard error dropped; -1 when it is not installed. It ends with the test, however the test ends.
 pid_t Spawn(std::vector<std::string> arguments, int outFd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const QByteArray program =
+        QFile::encodeName(QStandardPaths::findExecutable(QString::fromStdString(arguments.front())));
+    if (program.isEmpty()) return -1;
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
+    const pid_t test = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != test) _exit(1);
+    if (outFd >= 0) dup2(outFd, STDOUT_FILENO);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    execve(program.constData(), argv.data(), environ);
+    _exit(127);
 }
 
 void Stop(pid_t pid) {
