@@ -1,17 +1,21 @@
 // Start-up: the application title, the main window, the error test dialog, then the message loop.
 #include "Details.h"
 #include "ErrorBox.h"
+#include "FormPlacement.h"
 #include "Main.h"
 #include "test.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -85,6 +89,10 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
             return std::nullopt;
         }
     }
+    if (parser.isSet(delay) && !parser.isSet(screenshot)) {
+        std::fprintf(stderr, "gpstest: --screenshot-delay is the wait before --screenshot; give --screenshot FILE\n");
+        return std::nullopt;
+    }
     options.RecordFile = parser.value(record);
     options.ScreenshotFile = parser.value(screenshot);
     bool delayOk = false;
@@ -139,15 +147,64 @@ bool SaveScreenshot(const QString& file) {
     return saved;
 }
 
+// With no display to connect to, Qt would abort before the command line is read. The offscreen platform takes its
+// place, so that --help, --version and a wrong command line are answered all the same; returns whether it did.
+bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable)) return false;
+    const auto end = argv + argc;
+    if (std::find_if(argv, end, [](std::string_view argument) {
+            return argument == "-platform" || argument == "--platform";
+        }) != end)
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+// Reading the system's font configuration is the longest single step before the window can show any text, and
+// nothing before the window needs it: it runs beside the application object's own start.
+class TFontConfigurationReader {
+public:
+    TFontConfigurationReader() : reader_([] { FcInit(); }) {}
+    ~TFontConfigurationReader() { WaitUntilRead(); }
+    TFontConfigurationReader(const TFontConfigurationReader&) = delete;
+    TFontConfigurationReader& operator=(const TFontConfigurationReader&) = delete;
+
+    void WaitUntilRead() {
+        if (reader_.joinable()) reader_.join();
+    }
+
+private:
+    std::thread reader_;
+};
+
+// A command line that asks only for the help or the version shows no window.
+bool AsksOnlyForAnswers(int argc, char* argv[]) {
+    static constexpr std::array<std::string_view, 6> answers{"-h", "-?", "--help", "--help-all", "-v", "--version"};
+    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
+        return std::find(answers.begin(), answers.end(), argument) != answers.end();
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    std::optional<TFontConfigurationReader> fontConfiguration;
+    if (!AsksOnlyForAnswers(argc, argv)) fontConfiguration.emplace();
+    const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
     QApplication::setApplicationName(QStringLiteral("GPS Test program"));
     QApplication::setApplicationVersion(QStringLiteral(GPSTEST_VERSION));
     const std::optional<TStartOptions> options = ReadCommandLine(app);
     if (!options) return 2;
+    // A screenshot ends by itself, so it may be taken offscreen; a window nobody can see is refused.
+    if (withoutDisplay && options->ScreenshotFile.isEmpty()) {
+        std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        return 1;
+    }
+    if (fontConfiguration) fontConfiguration->WaitUntilRead();
+    UseFormLookEverywhere();
 
     // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
     bool quitEarly = false;

@@ -66,7 +66,7 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     : QMainWindow(parent), Clock(SteadyMs), ui(std::make_unique<Ui::TfrmMain>()),
       ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
     ui->setupUi(this);
-    setFont(FormFont());
+    UseFormLook(*this);
     ui->centralwidget->setBackgroundRole(QPalette::Button);
     ui->centralwidget->setAutoFillBackground(true);
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
@@ -77,7 +77,6 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     Comm1.SetSettings(LayoutCommSettings(port));
     if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
-    CentreOnDesktop(*this);
 
     frmMain = this;
     Guard([this] { FormCreate(this); });
@@ -146,11 +145,7 @@ void TfrmMain::changeEvent(QEvent* event) {
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (std::exchange(OuterSizeFitted, true)) return;
-    // The outer size counts the window system's frame, known only once the window is framed.
-    QTimer::singleShot(0, this, [this] {
-        SetOuterGeometry(*this, QRect(QPoint(), OuterSize));
-        CentreOnDesktop(*this);
-    });
+    SetOuterGeometry(*this, CentredOnDesktop(*this, OuterSize));
 }
 
 void TfrmMain::ReadDecimalSeparator() {

@@ -33,7 +33,7 @@ void ShowNumber(QLabel& label, double value, char separator) {
 
 TfrmTest::TfrmTest(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmTest>()) {
     ui->setupUi(this);
-    setFont(FormFont());
+    UseFormLook(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     move(OuterGeometry.topLeft());

@@ -17,6 +17,8 @@ public:
         qsizetype buttons;
         QPointer<QWidget> owner;
         int boxesOpen;
+        QString buttonText;
+        int width;
     };
 
     ErrorBoxes() {
@@ -24,7 +26,7 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(), box->parentWidget(),
-                         BoxesOpen()});
+                         BoxesOpen(), box->buttons().value(0)->text(), box->width()});
             if (whileShown) whileShown(box);
             box->button(QMessageBox::Ok)->click();
         });

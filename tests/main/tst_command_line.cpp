@@ -11,12 +11,23 @@ struct Run {
     QString out, err;
 };
 
-Run Gpstest(const QStringList& arguments) {
+Run Gpstest(const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(GPSTEST_EXECUTABLE), arguments);
     if (!process.waitForFinished(20000)) process.kill();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A session with no display and no platform chosen; only the sanitizers' settings are kept.
+QProcessEnvironment WithoutDisplay() {
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
+    for (const QString& name : system.keys())
+        if (name.endsWith(QLatin1String("SAN_OPTIONS"))) environment.insert(name, system.value(name));
+    return environment;
 }
 
 } // namespace
@@ -24,45 +35,56 @@ Run Gpstest(const QStringList& arguments) {
 class CommandLineTest : public QObject {
     Q_OBJECT
 private slots:
-    void help();
-    void version();
-    void unsupportedRate_data();
-    void unsupportedRate();
+    void answers_data();
+    void answers();
     void portAndRate();
     void firstPaint();
     void screenshot();
+    void screenshotWithoutDisplay();
 };
 
-void CommandLineTest::help() {
-    const Run run = Gpstest({QStringLiteral("--help")});
-    QCOMPARE(run.exitCode, 0);
-    for (const char* option : {"--port <DEVICE>", "--baud <RATE>", "--screenshot <FILE>", "--version"})
-        QVERIFY2(run.out.contains(QLatin1String(option)), option);
+void CommandLineTest::answers_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+    const QStringList none;
+    const QStringList rates{QStringLiteral("unsupported baud rate"), QStringLiteral("115200")};
+    QTest::newRow("help") << QStringList{"--help"} << 0
+                          << QStringList{"--port <DEVICE>", "--baud <RATE>", "--screenshot <FILE>", "--version"}
+                          << none;
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"GPS Test program 1.0.0\n"} << none;
+    QTest::newRow("rate not of a line") << QStringList{"--baud", "12345"} << 2 << none
+                                        << (rates + QStringList{"'12345'"});
+    QTest::newRow("rate zero") << QStringList{"--baud", "0"} << 2 << none << (rates + QStringList{"'0'"});
+    QTest::newRow("rate not a number") << QStringList{"--port", "/dev/null", "--baud", "fast"} << 2 << none
+                                       << (rates + QStringList{"'fast'"});
+    QTest::newRow("rate beyond 32 bits") << QStringList{"--baud", "4294967296"} << 2 << none
+                                         << (rates + QStringList{"'4294967296'"});
+    QTest::newRow("delay without screenshot") << QStringList{"--screenshot-delay", "200"} << 2 << none
+                                              << QStringList{"--screenshot-delay", "--screenshot FILE"};
+    QTest::newRow("delay not a number") << QStringList{"--screenshot", "x.png", "--screenshot-delay", "soon"} << 2
+                                        << none << QStringList{"whole number of milliseconds"};
+    QTest::newRow("unknown option") << QStringList{"--record-all"} << 1 << none
+                                    << QStringList{"Unknown option 'record-all'"};
+    QTest::newRow("window with nothing to show it on")
+        << QStringList{"--port", "/dev/null"} << 1 << none << QStringList{"no display"};
 }
 
-void CommandLineTest::version() {
-    const Run run = Gpstest({QStringLiteral("--version")});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out.trimmed(), QStringLiteral("GPS Test program 1.0.0"));
-}
-
-void CommandLineTest::unsupportedRate_data() {
-    QTest::addColumn<QString>("rate");
-    QTest::newRow("not a line rate") << "12345";
-    QTest::newRow("zero") << "0";
-    QTest::newRow("not a number") << "fast";
-    QTest::newRow("beyond 32 bits") << "4294967296";
-}
-
-// Refused with the rates the line takes.
-void CommandLineTest::unsupportedRate() {
-    QFETCH(QString, rate);
-    PseudoTerminal receiver;
-    const Run run = Gpstest({QStringLiteral("--port"), receiver.devicePath(), QStringLiteral("--baud"), rate});
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("unsupported baud rate '%1'").arg(rate)), qPrintable(run.err));
-    QVERIFY(run.err.contains(QStringLiteral("115200")));
-    QVERIFY(run.out.isEmpty());
+// Answered without a display, before any window is made: stdout holds the answer alone, stderr what is wrong.
+void CommandLineTest::answers() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    const Run run = Gpstest(arguments, WithoutDisplay());
+    QCOMPARE(run.exitCode, exitCode);
+    if (out.isEmpty()) QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    if (out.size() == 1 && out.front().endsWith(u'\n')) QCOMPARE(run.out, out.front());
+    for (const QString& text : out)
+        QVERIFY2(run.out.contains(text), qPrintable(run.out));
+    for (const QString& text : err)
+        QVERIFY2(run.err.contains(text), qPrintable(run.err));
 }
 
 // The line runs at the given rate while the program has it open.
@@ -97,6 +119,18 @@ void CommandLineTest::screenshot() {
     // The whole window but its frame: the menu bar on top, the controls below.
     QVERIFY(shot.width() >= 609 && shot.width() <= 625);
     QVERIFY(shot.height() >= 449 + 12 && shot.height() <= 510);
+}
+
+// A screenshot ends by itself, so it needs no display: here, the error box of a device that is no serial port.
+void CommandLineTest::screenshotWithoutDisplay() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shot.png"));
+    const Run run = Gpstest({QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--screenshot"),
+                             file, QStringLiteral("--screenshot-delay"), QStringLiteral("200")},
+                            WithoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.trimmed(), file);
+    QVERIFY(!QImage(file).isNull());
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,23 +1,31 @@
 #include "ErrorBox.h"
 #include "ErrorBoxes.h"
 #include "FloatErrors.h"
+#include "FormPlacement.h"
 #include "GPS.h"
 #include "MainOnPty.h"
 #include "PaintBox.h"
 #include "Sentences.h"
 #include "test.h"
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 class ErrorBoxTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("GPS Test program")); }
+    void initTestCase() {
+        QApplication::setApplicationName(QStringLiteral("GPS Test program"));
+        UseFormLookEverywhere();
+    }
 
     void text_data();
     void text();
     void box();
+    void standardButtonsInChinese();
     void guardEndsTheHandler();
     void paintErrorWaitsForTheLoop();
     void boxesNeverPileUp();
@@ -59,6 +67,18 @@ void ErrorBoxTest::box() {
     QCOMPARE(boxes.seen[0].text, QStringLiteral("Error opening serial port."));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes.seen[0].buttons, 1);
+    QCOMPARE(boxes.seen[0].buttonText, QStringLiteral("确定"));
+    // Room for the caption in a bold title font, and for the window manager's icon and three buttons beside it.
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(boxes.seen[0].title);
+    QVERIFY2(boxes.seen[0].width >= caption + 4 * 24, qPrintable(QString::number(boxes.seen[0].width)));
+}
+
+void ErrorBoxTest::standardButtonsInChinese() {
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 void ErrorBoxTest::guardEndsTheHandler() {
