@@ -59,6 +59,7 @@ class FormLookTest : public QObject {
 
     std::unique_ptr<MainOnPty> main;
     std::unique_ptr<TComm> comm;
+    TUsedPorts usedPorts;
 
     QMenu& Functions() const { return *main->frm.findChild<QMenu*>(QStringLiteral("N1")); }
     QAction& Action(const char* name) const { return *main->frm.findChild<QAction*>(QLatin1String(name)); }
@@ -84,7 +85,7 @@ private slots:
             return image.copy(menu.actionGeometry(&Action("N3")));
         });
         QTest::newRow("settings dialog list") << GrabImage([this] {
-            TfrmGPS dialog(*comm);
+            TfrmGPS dialog(*comm, usedPorts);
             auto& list = *dialog.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
             return Grab(list).copy(list.rect().adjusted(3, 3, -20, -3));
         });

@@ -33,6 +33,7 @@ class OuterSizeTest : public QObject {
 
     std::unique_ptr<PseudoTerminal> receiver;
     std::unique_ptr<TComm> comm;
+    TUsedPorts usedPorts;
 
 private slots:
     void initTestCase() {
@@ -55,7 +56,7 @@ private slots:
         }) << Centred({625, 510}) << QSize();
         QTest::newRow("error test dialog")
             << MakeWindow([] { return std::make_unique<TfrmTest>(); }) << QRect(237, 148, 696, 480) << QSize();
-        QTest::newRow("settings dialog") << MakeWindow([this] { return std::make_unique<TfrmGPS>(*comm); }) << QRect()
+        QTest::newRow("settings dialog") << MakeWindow([this] { return std::make_unique<TfrmGPS>(*comm, usedPorts); }) << QRect()
                                          << QSize(314, 174);
     }
 
