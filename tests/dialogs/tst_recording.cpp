@@ -200,8 +200,12 @@ private slots:
                        QStringLiteral("--screenshot-delay"), QStringLiteral("60000")});
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 10000);
         const QByteArray bytes = awkwardBytes();
-        // The port may open after the file: send a sentence until one arrives, then the rest.
-        QTRY_VERIFY_WITH_TIMEOUT((receiver.write(ExampleGga()), !contentsOf(file).isEmpty()), 10000);
+        // The port may open after the file: send a sentence until one arrives, then the rest. One at a time, so the
+        // line's buffer never fills and blocks the writer while the program is still starting.
+        const auto sendOne = [&] {
+            if (receiver.pendingInput() == 0) receiver.write(ExampleGga());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((sendOne(), !contentsOf(file).isEmpty()), 20000);
         receiver.write(bytes);
         QTRY_VERIFY(contentsOf(file).endsWith(bytes));
         const QByteArray head = contentsOf(file).chopped(bytes.size());
