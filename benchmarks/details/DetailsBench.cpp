@@ -5,6 +5,7 @@
 #include "ProcessGauges.h"
 #include "PseudoTerminal.h"
 
+#include "Nmea.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -15,14 +16,7 @@
 
 namespace {
 
-std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
+using nmea::Sentence;
 
 // One epoch of a four-constellation receiver: 40 satellites in view (10 each of GPS, GLONASS, Galileo and
 // BeiDou), 24 used, each system's GSV group in three messages, with the fix, DOPs and GST of that epoch. The

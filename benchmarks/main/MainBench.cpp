@@ -5,6 +5,7 @@
 #include "PaintBox.h"
 #include "PositionStats.h"
 
+#include "Nmea.h"
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QWindow>
@@ -80,15 +81,7 @@ void BM_ReceiveBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveBurst)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// A sentence with its checksum and line end.
-std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return '$' + body + tail;
-}
+using nmea::Sentence;
 
 // One second of a multi-constellation receiver talking GN: 42 satellites in view of four systems, 16 of them used,
 // in 18 sentences and about 1.4 kB. The time of fix moves on with every second, so each burst is a new fix.

@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "ChunkText.h"
+#include "Details.h"
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "GPS.h"
@@ -9,7 +10,6 @@
 #include "test.h"
 #include "ui_Main.h"
 #include <algorithm>
-#include <chrono>
 #include <QCloseEvent>
 #include <QScopeGuard>
 #include <string>
@@ -19,11 +19,6 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 const QSize OuterSize(625, 510);
-
-qint64 SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The port as the layout sets it up; the command line may name another device or rate.
 TCommSettings LayoutCommSettings(const TPortChoice& port) {
@@ -63,7 +58,7 @@ TCommSettings LayoutCommSettings(const TPortChoice& port) {
 } // namespace
 
 TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
-    : QMainWindow(parent), Clock(SteadyMs), ui(std::make_unique<Ui::TfrmMain>()),
+    : QMainWindow(parent), Clock(SteadyClockMs), ui(std::make_unique<Ui::TfrmMain>()),
       ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
     ui->setupUi(this);
     UseFormLook(*this);
