@@ -22,9 +22,6 @@ struct TRecorder::TWriter {
 
 namespace {
 
-// Far beyond what the fastest serial line sends while a disk stalls for seconds; past it the disk has failed us.
-constexpr qsizetype MaxQueuedBytes = 16 * 1024 * 1024;
-
 // 0 when every byte is written, else the error number.
 int WriteAll(int fd, const QByteArray& bytes) {
     qsizetype written = 0;

@@ -17,6 +17,9 @@ public:
 class TRecorder : public QObject {
     Q_OBJECT
 public:
+    // Far beyond what the fastest serial line sends while a disk stalls for seconds; past it the disk has failed us.
+    static constexpr qsizetype MaxQueuedBytes = 16 * 1024 * 1024;
+
     explicit TRecorder(QObject* parent = nullptr);
     // Stops as Stop does.
     ~TRecorder() override;

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -98,17 +99,20 @@ private slots:
         const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(reader >= 0);
         TRecorder recorder;
+        // Closing the reader ends the write left hanging with an error of its own, reported to nobody; also when
+        // a check below fails, so the recorder's end never waits on it.
+        const auto closeReader = qScopeGuard([reader] { ::close(reader); });
         QSignalSpy failed(&recorder, &TRecorder::Failed);
         recorder.Start(fifo);
+        // The writer may have taken up to a full queue into its hanging write before the queue fills again: twice
+        // the queue and more is sure to overflow it, however the threads are scheduled.
         const QByteArray chunk(2048, '$');
-        for (int count = 0; count < 9000; ++count)
+        for (qsizetype appended = 0; appended <= 2 * TRecorder::MaxQueuedBytes + (1 << 20); appended += chunk.size())
             recorder.Append(chunk.constData(), static_cast<quint16>(chunk.size()));
         QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(),
                  QStringLiteral("Recording to %1 stopped: the disk does not keep up with the receiver").arg(fifo));
         QVERIFY(!recorder.IsRecording());
-        // The write left hanging ends with an error of its own, reported to nobody, and no signal.
-        ::close(reader);
     }
 
     // The menu item asks for a file, records the pseudo-terminal's bytes exactly, and stops when unchecked.
