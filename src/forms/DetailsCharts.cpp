@@ -34,7 +34,7 @@ QString AxisNumber(double value) {
 
 } // namespace
 
-QList<TChartSpec> HistoryCharts() {
+QList<TChartLayout> HistoryCharts() {
     return {{QStringLiteral("卫星数：用（蓝）/ 见（灰）"),
              10,
              {{QColor(110, 110, 110), InView}, {QColor(0, 70, 220), Used}}},
@@ -55,18 +55,18 @@ QList<QRect> ChartCells(QSize size, int count) {
     return cells;
 }
 
-double ChartTop(const TChartSpec& spec, const TReceiverHistory& history) {
+double ChartTop(const TChartLayout& chart, const TReceiverHistory& history) {
     double top = 0;
     for (const THistorySample& sample : history.Samples()) {
-        for (const TChartSeries& series : spec.Series) {
+        for (const TChartSeries& series : chart.Series) {
             const double value = series.Value(history, sample);
             if (std::isfinite(value)) top = std::max(top, value);
         }
     }
-    return NiceCeiling(top, spec.MinimumTop);
+    return NiceCeiling(top, chart.MinimumTop);
 }
 
-TDetailsCharts::TDetailsCharts(QWidget* parent) : QWidget(parent), Specs(HistoryCharts()) {
+TDetailsCharts::TDetailsCharts(QWidget* parent) : QWidget(parent), Charts(HistoryCharts()) {
     setMinimumHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -80,21 +80,21 @@ void TDetailsCharts::Show(const TReceiverHistory& history, bool stale) {
 void TDetailsCharts::paintEvent(QPaintEvent*) {
     GuardPaint([this] {
         QPainter painter(this);
-        const QList<QRect> cells = ChartCells(size(), static_cast<int>(Specs.size()));
-        for (qsizetype index = 0; index < Specs.size(); ++index)
-            PaintChart(painter, Specs[index], cells[index].adjusted(4, 2, -4, -2));
+        const QList<QRect> cells = ChartCells(size(), static_cast<int>(Charts.size()));
+        for (qsizetype index = 0; index < Charts.size(); ++index)
+            PaintChart(painter, Charts[index], cells[index].adjusted(4, 2, -4, -2));
     });
 }
 
-void TDetailsCharts::PaintChart(QPainter& painter, const TChartSpec& spec, QRect cell) const {
+void TDetailsCharts::PaintChart(QPainter& painter, const TChartLayout& chart, QRect cell) const {
     const QFontMetrics metrics = painter.fontMetrics();
     const QColor ink = Stale ? StaleColor : QColor(Qt::black);
-    const double top = History ? ChartTop(spec, *History) : spec.MinimumTop;
+    const double top = History ? ChartTop(chart, *History) : chart.MinimumTop;
     const int axisWidth = metrics.horizontalAdvance(AxisNumber(top)) + 4;
     const QRect plot(cell.left() + axisWidth, cell.top() + metrics.height() + 2, cell.width() - axisWidth,
                      cell.height() - 2 * metrics.height() - 4);
     painter.setPen(ink);
-    painter.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), spec.Title);
+    painter.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), chart.Title);
     if (plot.width() <= 1 || plot.height() <= 1) return;
     painter.drawText(QPoint(cell.left(), plot.top() + metrics.ascent()), AxisNumber(top));
     painter.drawText(QPoint(cell.left(), plot.bottom() + 1), QStringLiteral("0"));
@@ -116,7 +116,7 @@ void TDetailsCharts::PaintChart(QPainter& painter, const TChartSpec& spec, QRect
     const std::optional<std::int64_t> end = History ? History->LatestMs() : std::nullopt;
     if (!end) return;
     const TChartFrame frame{*end, spanMs, plot.left(), plot.top(), plot.width(), plot.height(), top};
-    for (const TChartSeries& series : spec.Series) {
+    for (const TChartSeries& series : chart.Series) {
         painter.setPen(QPen(Stale ? StaleColor : series.Color, 1));
         const auto value = [&](const THistorySample& sample) { return series.Value(*History, sample); };
         for (const std::vector<TPointF>& line : ChartLines(History->Samples(), value, frame)) {

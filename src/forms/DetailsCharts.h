@@ -14,18 +14,18 @@ struct TChartSeries {
     QColor Color;
     std::function<double(const TReceiverHistory&, const THistorySample&)> Value;
 };
-struct TChartSpec {
+struct TChartLayout {
     QString Title;
     double MinimumTop; // the axis reaches at least this high
     QList<TChartSeries> Series;
 };
 // The four charts the window shows.
-QList<TChartSpec> HistoryCharts();
+QList<TChartLayout> HistoryCharts();
 
 // Cells for count charts in a widget of the given size: one row when wide enough, else two columns.
 QList<QRect> ChartCells(QSize size, int count);
 // The top of a chart's axis: the 1-2-5 step at or above the largest value of its series in the history.
-double ChartTop(const TChartSpec& spec, const TReceiverHistory& history);
+double ChartTop(const TChartLayout& chart, const TReceiverHistory& history);
 
 class TDetailsCharts : public QWidget {
     Q_OBJECT
@@ -38,9 +38,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void PaintChart(QPainter& painter, const TChartSpec& spec, QRect cell) const;
+    void PaintChart(QPainter& painter, const TChartLayout& chart, QRect cell) const;
 
-    QList<TChartSpec> Specs;
+    QList<TChartLayout> Charts;
     const TReceiverHistory* History = nullptr;
     bool Stale = false;
 };
