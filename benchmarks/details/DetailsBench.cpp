@@ -6,6 +6,7 @@
 #include "PseudoTerminal.h"
 
 #include "Nmea.h"
+#include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -175,12 +176,5 @@ BENCHMARK(BM_AnHourAt10Hz)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("GPS Test program"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

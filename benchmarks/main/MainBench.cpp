@@ -6,6 +6,7 @@
 #include "PositionStats.h"
 
 #include "Nmea.h"
+#include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QWindow>
@@ -246,12 +247,5 @@ BENCHMARK(BM_PeakMemoryWhileReceiving)->Unit(benchmark::kMillisecond)->Iteration
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("GPS Test program"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
