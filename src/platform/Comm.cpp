@@ -117,6 +117,7 @@ void TComm::FinishOpen() {
 
 void TComm::Close() {
     SettleOpeningAhead();
+    // An opening ahead that no Open asked for ends here: its owner has given it up, failed or not.
     openingAhead_ = TOpeningAhead::None;
     openAheadError_ = nullptr;
     if (IsOpen()) ReleaseDevice();
