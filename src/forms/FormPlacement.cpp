@@ -2,10 +2,14 @@
 #include <functional>
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <qpa/qplatformfontdatabase.h>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
@@ -45,6 +49,33 @@ public:
         const bool selected = option->state & State_Selected;
         DrawCheckMark(*painter, option->rect.center(),
                       option->palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    }
+};
+
+// Two chevrons pointing along the bar, as the usual overflow mark.
+QIcon OverflowChevrons(Qt::Orientation bar) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(Qt::black));
+    for (const int along : {4, 8}) {
+        const QPoint stroke[] = {{along, 5}, {along + 3, 8}, {along, 11}};
+        const auto place = [bar](QPoint point) { return bar == Qt::Horizontal ? point : point.transposed(); };
+        painter.drawLine(place(stroke[0]), place(stroke[1]));
+        painter.drawLine(place(stroke[1]), place(stroke[2]));
+    }
+    return QIcon(pixmap);
+}
+
+// The application's style: the platform's own, except that the menu bar's overflow button gets its chevrons
+// drawn. The style would read them from an image, and reading the first image makes Qt load every image format
+// plug-in it has while the main window is being built; the fixed-size forms never show that button.
+class TFormStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton) return OverflowChevrons(Qt::Horizontal);
+        if (icon == SP_ToolBarVerticalExtensionButton) return OverflowChevrons(Qt::Vertical);
+        return QProxyStyle::standardIcon(icon, option, widget);
     }
 };
 
@@ -102,12 +133,18 @@ void MoveFrameTo(QWidget& window, QPoint topLeft) {
 } // namespace
 
 QFont FormFont() {
-    // No Linux font answers to 宋体; a Song-style face with the same 12 px line and 6 px digits stands in.
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    // No Linux font answers to 宋体; a Song-style face with the same 12 px line and 6 px digits stands in. It
+    // answers to the name itself, so that finding the face costs one look-up: a name Qt does not know sends it
+    // through fontconfig's ranking of every installed font, for each script, the longest step before the main
+    // window's first paint.
+    static const bool standInNamed = [] {
+        const QString songTi = QStringLiteral("宋体"), standIn = QStringLiteral("AR PL UMing CN");
+        const QStringList families = QFontDatabase::families();
+        if (families.contains(songTi) || !families.contains(standIn)) return false;
+        QPlatformFontDatabase::registerAliasToFontFamily(standIn, songTi);
         return true;
     }();
-    Q_UNUSED(substituted);
+    Q_UNUSED(standInNamed);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -128,6 +165,7 @@ void UseFormLook(QWidget& window) {
 }
 
 void UseFormLookEverywhere() {
+    QApplication::setStyle(new TFormStyle);
     QApplication::setFont(FormFont());
     auto* qtTexts = new QTranslator(qApp);
     // Without the translations installed the standard buttons keep Qt's English texts.

@@ -15,7 +15,8 @@ QFont FormFont();
 void UseFormLook(QWidget& window);
 
 // Once at start-up, before any window: the form font for the windows no form lays out (the error box,
-// tooltips, drop-down lists), and Qt's own texts, the standard buttons' 确定 and 取消 among them, in Chinese.
+// tooltips, drop-down lists), Qt's own texts, the standard buttons' 确定 and 取消 among them, in Chinese, and the
+// application's style.
 void UseFormLookEverywhere();
 
 // Puts a top-level window so that its outer rectangle, frame and title bar included, is outer. A window manager

@@ -60,6 +60,9 @@ TCommSettings LayoutCommSettings(const TPortChoice& port) {
 TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     : QMainWindow(parent), Clock(SteadyClockMs), ui(std::make_unique<Ui::TfrmMain>()),
       ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
+    // The line opens on the reading thread while the window is built; FormCreate then waits for it.
+    Comm1.SetSettings(LayoutCommSettings(port));
+    Comm1.OpenAhead();
     ui->setupUi(this);
     UseFormLook(*this);
     ui->centralwidget->setBackgroundRole(QPalette::Button);
@@ -69,7 +72,6 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     ConnectRecording();
     ConnectHandlers();
     WatchSource();
-    Comm1.SetSettings(LayoutCommSettings(port));
     if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
 

@@ -55,6 +55,37 @@ bool TComm::ReadOnly() const {
 }
 
 void TComm::Open() {
+    if (openingAhead_ == TOpeningAhead::None) {
+        BeginOpen();
+        FinishOpen();
+        return;
+    }
+    SettleOpeningAhead();
+    openingAhead_ = TOpeningAhead::None;
+    if (openAheadError_) std::rethrow_exception(std::exchange(openAheadError_, nullptr));
+}
+
+void TComm::OpenAhead() {
+    openingAhead_ = TOpeningAhead::Settled;
+    try {
+        BeginOpen();
+        openingAhead_ = TOpeningAhead::Running;
+    } catch (...) {
+        openAheadError_ = std::current_exception();
+    }
+}
+
+void TComm::SettleOpeningAhead() {
+    if (openingAhead_ != TOpeningAhead::Running) return;
+    openingAhead_ = TOpeningAhead::Settled;
+    try {
+        FinishOpen();
+    } catch (...) {
+        openAheadError_ = std::current_exception();
+    }
+}
+
+void TComm::BeginOpen() {
     if (IsOpen()) throw ECommsError(AlreadyOpened);
     intake_->Reset();
     lost_ = false;
@@ -65,9 +96,13 @@ void TComm::Open() {
         throw ECommsError(CannotCreateReadThread);
     }
     reader_ = qobject_cast<TCommReader*>(intake_->WaitForReader());
+    intake_->PostJob(reader_, [reader = reader_, name = settings_.CommName, settings = settings_,
+                               readOnly = readOnly_] { reader->Start(name, settings, readOnly); });
+}
+
+void TComm::FinishOpen() {
     try {
-        intake_->RunOn(reader_, [reader = reader_, name = settings_.CommName, settings = settings_,
-                                 readOnly = readOnly_] { reader->Start(name, settings, readOnly); });
+        intake_->WaitForJob();
     } catch (const ECommsError& error) {
         lastFailure_ = error.Fault();
         ReleaseDevice();
@@ -81,6 +116,10 @@ void TComm::Open() {
 }
 
 void TComm::Close() {
+    SettleOpeningAhead();
+    // An opening ahead that no Open asked for ends here: its owner has given it up, failed or not.
+    openingAhead_ = TOpeningAhead::None;
+    openAheadError_ = nullptr;
     if (IsOpen()) ReleaseDevice();
 }
 
@@ -125,6 +164,7 @@ const TCommSettings& TComm::Settings() const {
 
 void TComm::SetSettings(const TCommSettings& value) {
     if (value == settings_) return;
+    SettleOpeningAhead();
     if (IsOpen() && ReprogramsLine(settings_, value))
         intake_->RunOn(reader_, [reader = reader_, value] { reader->Program(value); });
     settings_ = value;

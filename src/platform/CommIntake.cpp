@@ -71,11 +71,20 @@ void TCommIntake::Reset() {
 }
 
 void TCommIntake::RunOn(QObject* jobRunner, std::function<void()> job) {
-    std::unique_lock lock(mutex_);
+    PostJob(jobRunner, std::move(job));
+    WaitForJob();
+}
+
+void TCommIntake::PostJob(QObject* jobRunner, std::function<void()> job) {
+    const std::lock_guard lock(mutex_);
     job_ = std::move(job);
     jobFinished_ = false;
     jobError_ = nullptr;
     QMetaObject::invokeMethod(jobRunner, "RunJob", Qt::QueuedConnection);
+}
+
+void TCommIntake::WaitForJob() {
+    std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return jobFinished_; });
     if (jobError_) std::rethrow_exception(std::exchange(jobError_, nullptr));
 }

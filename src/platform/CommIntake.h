@@ -49,6 +49,9 @@ public:
     // On the owning thread: runs job on the thread of jobRunner, whose slot RunJob() calls RunPostedJob(),
     // and waits for it. An exception the job raises is raised here.
     void RunOn(QObject* jobRunner, std::function<void()> job);
+    // RunOn in two steps, for a job the owning thread need not wait for at once: one job at a time.
+    void PostJob(QObject* jobRunner, std::function<void()> job);
+    void WaitForJob();
     // On the reading thread.
     void RunPostedJob();
 
