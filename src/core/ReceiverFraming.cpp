@@ -131,7 +131,8 @@ void TModel::CheckSentence(const TBodyScan& scan) {
     ++Counts.Accepted;
     Counts.Unchecked += star < 0;
     LastSentenceMs = NowMs;
-    NoteTalker(address);
+    // Nearly every sentence comes from the talker of the one before: only a change is looked at.
+    if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);
 }
 
 // The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
@@ -177,10 +178,8 @@ bool TModel::Decode(std::string_view address, const TBodyScan& scan, std::size_t
     return true;
 }
 
-// Nearly every sentence comes from the talker of the one before; a bit per pair of letters tells any other talker
-// seen before, found without a search.
+// A bit per pair of letters tells a talker seen before, found without a search.
 void TModel::NoteTalker(std::string_view address) {
-    if (address.size() < 2 || (address[0] == LastTalker[0] && address[1] == LastTalker[1])) return;
     if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
     LastTalker[0] = address[0];
     LastTalker[1] = address[1];

@@ -7,8 +7,8 @@
 #include "SentenceScan.h"
 
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -28,8 +28,8 @@ inline std::uint32_t DigitsValue(const char* at, unsigned n) {
     std::uint64_t digits;
     std::memcpy(&digits, at, sizeof digits);
     digits -= 0x3030303030303030; // a byte below '0' borrows only from the bytes after it, which are cut off
-    digits = n == 0 ? 0 : digits << (64 - 8 * n); // the first digit highest, as leading zeros pad them
-    digits = (digits * 10 + (digits >> 8)) & 0x00ff00ff00ff00ff;        // pairs
+    digits = n == 0 ? 0 : digits << (64 - 8 * n);                // the first digit highest, as leading zeros pad them
+    digits = (digits * 10 + (digits >> 8)) & 0x00ff00ff00ff00ff; // pairs
     digits = (digits * (1 + (100ULL << 16)) >> 16) & 0x0000ffff0000ffff; // fours
     return static_cast<std::uint32_t>(digits * (1 + (10000ULL << 32)) >> 32);
 }
@@ -236,8 +236,8 @@ private:
     unsigned DigitBits(unsigned at) const {
 #if defined(__SSE2__)
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Fields.Body + at));
-        return static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
 #else
         unsigned bits = 0;
         for (unsigned k = 0; k < 16; ++k)
@@ -271,9 +271,8 @@ private:
             const unsigned fraction = others ? length - point - 1 : 0;
             const bool onePoint = (others & (others - 1)) == 0 && (!others || Fields.Body[begin + point] == '.');
             if (onePoint && point <= 8 && fraction <= 8 && point + fraction > 0) {
-                const std::uint64_t mantissa =
-                    DigitsValue(Fields.Body + begin, point) * IntegerPowersOfTen[fraction] +
-                    DigitsValue(Fields.Body + begin + point + 1, fraction);
+                const std::uint64_t mantissa = DigitsValue(Fields.Body + begin, point) * IntegerPowersOfTen[fraction] +
+                                               DigitsValue(Fields.Body + begin + point + 1, fraction);
                 return static_cast<double>(mantissa) / nmeascan::PowersOfTen[fraction];
             }
         }
