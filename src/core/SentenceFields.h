@@ -17,26 +17,34 @@ namespace sentencefields {
 // A GSA with 24 satellite places and its system ID holds 31 fields; longer known sentences are broken.
 inline constexpr int MaxFields = 40;
 
+// The value of the n digits (0 to 8) first in `bytes`, loaded from memory in its order.
+inline std::uint32_t DigitsWordValue(std::uint64_t bytes, unsigned n) {
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    bytes -= 0x3030303030303030; // a byte below '0' borrows only from the bytes after it, which are cut off
+    bytes = n == 0 ? 0 : bytes << (64 - 8 * n);               // the first digit highest, as leading zeros pad them
+    bytes = (bytes * 10 + (bytes >> 8)) & 0x00ff00ff00ff00ff; // pairs
+    bytes = (bytes * (1 + (100ULL << 16)) >> 16) & 0x0000ffff0000ffff; // fours
+    return static_cast<std::uint32_t>(bytes * (1 + (10000ULL << 32)) >> 32);
+}
+
 // The value of the n digits (0 to 8) at `at`, eight of them at once: the eight bytes from `at` may be read.
 inline std::uint32_t DigitsValue(const char* at, unsigned n) {
-    if constexpr (std::endian::native != std::endian::little) {
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < n; ++i)
-            value = value * 10 + static_cast<std::uint32_t>(at[i] - '0');
-        return value;
-    }
-    std::uint64_t digits;
-    std::memcpy(&digits, at, sizeof digits);
-    digits -= 0x3030303030303030; // a byte below '0' borrows only from the bytes after it, which are cut off
-    digits = n == 0 ? 0 : digits << (64 - 8 * n);                // the first digit highest, as leading zeros pad them
-    digits = (digits * 10 + (digits >> 8)) & 0x00ff00ff00ff00ff; // pairs
-    digits = (digits * (1 + (100ULL << 16)) >> 16) & 0x0000ffff0000ffff; // fours
-    return static_cast<std::uint32_t>(digits * (1 + (10000ULL << 32)) >> 32);
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return DigitsWordValue(bytes, n);
+}
+
+// The high bit of each of the eight bytes that is no digit, for printable bytes: as none of them reaches 0x8a
+// past '0', no byte's sum carries into the next.
+inline std::uint64_t NonDigitBytes(std::uint64_t bytes) {
+    const std::uint64_t offsets = bytes ^ 0x3030303030303030;
+    return ((offsets + 0x7676767676767676) | offsets) & 0x8080808080808080;
 }
 
 // The value of the n digits (1 to 3) at `at`; the four bytes from `at` may be read.
 inline std::uint32_t SmallDigitsValue(const char* at, unsigned n) {
-    if constexpr (std::endian::native != std::endian::little) return DigitsValue(at, n);
+    if constexpr (std::endian::native == std::endian::big) return DigitsValue(at, n);
     std::uint32_t digits;
     std::memcpy(&digits, at, sizeof digits);
     digits = (digits - 0x30303030) << 8 * (3 - n); // the last digit third, zeros before the first
@@ -265,6 +273,20 @@ private:
     // each at once, their mantissa divided by the same power of ten.
     std::optional<double> PlainDecimal(unsigned begin, unsigned end) const {
         const unsigned length = end - begin;
+        // Up to eight characters, as nearly every decimal a receiver sends: one load, the point taken out of it.
+        if (length - 1 < 8 && std::endian::native == std::endian::little) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, Fields.Body + begin, sizeof bytes);
+            const std::uint64_t others = NonDigitBytes(bytes) & (~std::uint64_t{0} >> (64 - 8 * length));
+            if (others == 0) return static_cast<double>(DigitsWordValue(bytes, length));
+            const unsigned point = static_cast<unsigned>(std::countr_zero(others)) / 8;
+            if ((others & (others - 1)) == 0 && Fields.Body[begin + point] == '.' && length > 1) {
+                const std::uint64_t before = (std::uint64_t{1} << 8 * point) - 1;
+                const std::uint64_t digits = (bytes & before) | (bytes >> 8 & ~before);
+                return static_cast<double>(DigitsWordValue(digits, length - 1)) /
+                       nmeascan::PowersOfTen[length - 1 - point];
+            }
+        }
         if (length - 1 < 16) {
             const unsigned others = ~DigitBits(begin) & ((1u << length) - 1);
             const unsigned point = others ? static_cast<unsigned>(std::countr_zero(others)) : length;
