@@ -19,7 +19,6 @@ inline constexpr int MaxFields = 40;
 
 // The value of the n digits (0 to 8) first in `bytes`, loaded from memory in its order.
 inline std::uint32_t DigitsWordValue(std::uint64_t bytes, unsigned n) {
-    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
     bytes -= 0x3030303030303030; // a byte below '0' borrows only from the bytes after it, which are cut off
     bytes = n == 0 ? 0 : bytes << (64 - 8 * n);               // the first digit highest, as leading zeros pad them
@@ -53,7 +52,7 @@ inline std::uint32_t SmallDigitsValue(const char* at, unsigned n) {
 
 inline constexpr std::uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// The fields of a body as the scan copied it; field 0 is the address (talker and type).
+// The fields of a scanned body; field 0 is the address (talker and type).
 struct TFields {
     const char* Body = nullptr; // with TBodyScan::Readable bytes that may be read past its end
     int Count = 0;

@@ -1,5 +1,5 @@
-// One pass over a sentence's bytes, sixteen at a time where the processor allows: where its line ends, the XOR
-// of its characters, where its commas and '*' stand and whether it holds a byte no sentence may hold.
+// One pass over a sentence's bytes, 32 at a time where the processor allows: where its line ends, the XOR of
+// its characters, where its commas and '*' stand and whether it holds a byte no sentence may hold.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +18,6 @@ namespace sentencescan {
 // From '$' to the last character before the line end; NMEA allows 82 with CR LF, proprietary sentences more.
 inline constexpr std::size_t MaxSentenceChars = 120;
 inline constexpr std::size_t MaxBody = MaxSentenceChars - 1; // after the '$'
-inline constexpr int Blocks = (MaxBody + 1 + 15) / 16;       // the body and the place of its line end
 
 inline bool EndsLine(char c) {
     return c == '\r' || c == '\n' || c == '$';
