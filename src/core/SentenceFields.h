@@ -50,8 +50,6 @@ inline std::uint32_t SmallDigitsValue(const char* at, unsigned n) {
     return (digits & 0xff) * 100 + (digits >> 8 & 0xff) * 10 + (digits >> 16 & 0xff);
 }
 
-inline constexpr std::uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // The fields of a scanned body; field 0 is the address (talker and type).
 struct TFields {
     const char* Body = nullptr; // with TBodyScan::Readable bytes that may be read past its end
@@ -284,17 +282,6 @@ private:
                 const std::uint64_t digits = (bytes & before) | (bytes >> 8 & ~before);
                 return static_cast<double>(DigitsWordValue(digits, length - 1)) /
                        nmeascan::PowersOfTen[length - 1 - point];
-            }
-        }
-        if (length - 1 < 16) {
-            const unsigned others = ~DigitBits(begin) & ((1u << length) - 1);
-            const unsigned point = others ? static_cast<unsigned>(std::countr_zero(others)) : length;
-            const unsigned fraction = others ? length - point - 1 : 0;
-            const bool onePoint = (others & (others - 1)) == 0 && (!others || Fields.Body[begin + point] == '.');
-            if (onePoint && point <= 8 && fraction <= 8 && point + fraction > 0) {
-                const std::uint64_t mantissa = DigitsValue(Fields.Body + begin, point) * IntegerPowersOfTen[fraction] +
-                                               DigitsValue(Fields.Body + begin + point + 1, fraction);
-                return static_cast<double>(mantissa) / nmeascan::PowersOfTen[fraction];
             }
         }
         return nmeascan::PlainDecimal({Fields.Body + begin, length});

@@ -1,5 +1,5 @@
-// One pass over a sentence's bytes, 32 at a time where the processor allows: where its line ends, the XOR of
-// its characters, where its commas and '*' stand and whether it holds a byte no sentence may hold.
+// One pass over a sentence's bytes, sixteen at a time where the processor allows: where its line ends, the XOR
+// of its characters, where its commas and '*' stand and whether it holds a byte no sentence may hold.
 #pragma once
 
 #include <algorithm>
@@ -53,79 +53,76 @@ inline void KeepReadable(TBodyScan& scan, const char* body, const char* end) {
 }
 
 #if defined(__SSE2__)
-// The places of the bytes a compare found among 32 bytes, as bits.
-inline std::uint32_t Mask32(__m128i low, __m128i high) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(low)) | static_cast<std::uint32_t>(_mm_movemask_epi8(high))
-                                                                    << 16;
+inline std::uint64_t Mask64(const __m128i (&blocks)[4], char c) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto found = _mm_movemask_epi8(_mm_cmpeq_epi8(blocks[k], _mm_set1_epi8(c)));
+        mask |= std::uint64_t{static_cast<unsigned>(found)} << (16 * k);
+    }
+    return mask;
 }
-inline __m128i Equal(__m128i bytes, char c) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
-}
-// CR, LF, '$' and every byte no sentence may hold: below 32, 127, above 127 (negative as signed bytes). Adding
-// one moves 127 and 255 among the negatives, with the bytes above 127, so that one signed compare finds them all
-// and the control characters.
-inline __m128i Stops(__m128i bytes) {
-    return _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(0x21)), Equal(bytes, '$'));
-}
-inline __m128i LineEnds(__m128i bytes) {
-    return _mm_or_si128(_mm_or_si128(Equal(bytes, '\r'), Equal(bytes, '\n')), Equal(bytes, '$'));
+
+// CR, LF, '$' and every byte no sentence may hold: below 32, 127, above 127 (negative as signed bytes).
+inline std::uint64_t StopMask64(const __m128i (&blocks)[4]) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        // Adding one moves 127 and 255 among the negatives, with the bytes above 127, so that one signed
+        // compare finds them all and the control characters.
+        const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(blocks[k], _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
+        const __m128i stops = _mm_or_si128(outside, _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8('$')));
+        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(stops))} << (16 * k);
+    }
+    return mask;
 }
 #endif
 
-// Scans the body after a '$' at `body - 1` up to its line end, at most up to `limit`, 32 bytes at a time and no
-// further than the 32 of its line end; reads no byte at or past `end` (limit <= end).
+// Scans the body after a '$' at `body - 1` up to its line end, at most up to `limit`, 64 bytes at a time; reads
+// no byte at or past `end` (limit <= end).
 inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) {
     TBodyScan scan;
     const auto room = static_cast<std::size_t>(limit - body);
 #if defined(__SSE2__)
-    // 32 bytes from KeepMasks + 32 - n keep the first n of 32 bytes.
-    static constexpr auto KeepMasks = [] {
-        std::array<signed char, 64> masks{};
-        for (std::size_t i = 0; i < 32; ++i)
+    // 64 bytes from PrefixMasks + 64 - n keep the first n bytes of a window.
+    alignas(16) static constexpr auto PrefixMasks = [] {
+        std::array<signed char, 128> masks{};
+        for (std::size_t i = 0; i < 64; ++i)
             masks[i] = -1;
         return masks;
     }();
-    const auto readable = static_cast<std::size_t>(end - body);
-    // In locals until the end: the masks are read back at every step.
-    std::uint64_t commas[2]{}, stars[2]{};
     __m128i xors = _mm_setzero_si128();
-    for (std::size_t at = 0;; at += 32) {
-        __m128i low, high;
-        if (readable - at >= 32) {
-            low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + at));
-            high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + at + 16));
-        } else { // the end of the chunk: zeros past it, beyond the room, stop nothing
-            alignas(16) char tail[32]{};
-            std::memcpy(tail, body + at, readable - at);
-            low = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-            high = _mm_load_si128(reinterpret_cast<const __m128i*>(tail + 16));
+    for (std::size_t window = 0; window < 2 && 64 * window < room; ++window) {
+        const char* bytes = body + 64 * window;
+        alignas(16) char tail[64];
+        if (end - bytes < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, bytes, static_cast<std::size_t>(end - bytes));
+            bytes = tail;
         }
-        const std::size_t left = room - at;
-        const std::uint32_t stops = Mask32(Stops(low), Stops(high));
-        std::uint32_t inBody = ~std::uint32_t{0};
-        std::size_t kept = 32;
-        const bool last = stops != 0 || left <= 32; // mostly the 32 bytes of the line end
-        if (last) {
-            const std::uint32_t inRoom = left >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << left) - 1;
-            const std::uint32_t ends = Mask32(LineEnds(low), LineEnds(high)) & inRoom;
-            kept = ends ? static_cast<std::size_t>(std::countr_zero(ends)) : std::min(left, std::size_t{32});
-            inBody = kept == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << kept) - 1;
-            scan.BadCharacter |= (stops & inBody) != 0;
-            scan.Ended = ends != 0;
-            low = _mm_and_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMasks.data() + 32 - kept)));
-            high = _mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMasks.data() + 48 - kept)));
+        __m128i blocks[4];
+        for (int k = 0; k < 4; ++k)
+            blocks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+        const std::size_t left = room - 64 * window;
+        std::uint64_t stops = StopMask64(blocks) & (left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1);
+        std::size_t length = left >= 64 ? 64 : left;
+        for (; stops; stops &= stops - 1) {
+            const int place = std::countr_zero(stops);
+            if (EndsLine(bytes[place])) {
+                length = static_cast<std::size_t>(place);
+                scan.Ended = true;
+                break;
+            }
+            scan.BadCharacter = true;
         }
-        commas[at / 64] |= std::uint64_t{Mask32(Equal(low, ','), Equal(high, ',')) & inBody} << (at % 64);
-        stars[at / 64] |= std::uint64_t{Mask32(Equal(low, '*'), Equal(high, '*')) & inBody} << (at % 64);
-        xors = _mm_xor_si128(xors, _mm_xor_si128(low, high));
-        if (last && (scan.Ended || left <= 32)) {
-            scan.Length = at + kept;
-            break;
+        const std::uint64_t inBody = length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+        scan.Commas[window] = Mask64(blocks, ',') & inBody;
+        scan.Stars[window] = Mask64(blocks, '*') & inBody;
+        const signed char* const keep = PrefixMasks.data() + 64 - length;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 * k));
+            xors = _mm_xor_si128(xors, _mm_and_si128(blocks[k], mask));
         }
-    }
-    for (int word = 0; word < 2; ++word) {
-        scan.Commas[word] = commas[word];
-        scan.Stars[word] = stars[word];
+        scan.Length = 64 * window + length;
+        if (scan.Ended) break;
     }
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 8));
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 4));
