@@ -151,11 +151,13 @@ inline std::optional<std::int32_t> PlainDigits(std::string_view field) {
     return value;
 }
 
+// Exact as doubles: every power of ten a mantissa below 2^53 may be divided by.
+inline constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Digits with an optional '.', at most 15 of them in all, as receivers send decimals; empty for any other
 // text. A mantissa below 2^53 divided by an exact power of ten is one correctly rounded operation.
 inline std::optional<double> PlainDecimal(std::string_view field) {
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (field.empty() || field.size() > 16) return std::nullopt;
     std::int64_t mantissa = 0;
     std::size_t digits = 0;

@@ -16,11 +16,18 @@ constexpr std::uint32_t TypeCode(std::string_view type) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(type[1])) << 8 | static_cast<unsigned char>(type[2]);
 }
 
+// The value of each hexadecimal digit, -1 for any other byte: a look-up, as every checksum takes two.
+constexpr auto HexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                              : -1);
+    return values;
+}();
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    return HexValues[static_cast<unsigned char>(c)];
 }
 
 // The first CR, LF or '$' in [from, end), or nullptr.
@@ -87,7 +94,7 @@ const char* TModel::ReadSentence(const char* dollar, const char* end) {
     const char* const limit = body + std::min(MaxBody + 1, static_cast<std::size_t>(end - body));
     const TBodyScan scan = ScanBody(body, limit, end);
     if (scan.Ended) {
-        CheckSentence(body, scan);
+        CheckSentence(scan);
         return body + scan.Length;
     }
     if (static_cast<std::size_t>(limit - body) == MaxBody + 1) {
@@ -101,7 +108,7 @@ const char* TModel::ReadSentence(const char* dollar, const char* end) {
     return end;
 }
 
-void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
+void TModel::CheckSentence(const TBodyScan& scan) {
     if (scan.Length == 0) return; // a lone '$', as in "$$GPGGA"
     if (scan.BadCharacter) return Reject(TRejection::BadCharacter);
     std::size_t dataLength = scan.Length;
@@ -109,22 +116,23 @@ void TModel::CheckSentence(const char* body, const TBodyScan& scan) {
     if (star >= 0) {
         const std::size_t place = static_cast<std::size_t>(star);
         if (place + 3 != scan.Length) return Reject(TRejection::BadChecksum);
-        const int high = HexValue(body[place + 1]), low = HexValue(body[place + 2]);
-        const int sum = scan.Xor ^ '*' ^ body[place + 1] ^ body[place + 2];
+        const int high = HexValue(scan.Text[place + 1]), low = HexValue(scan.Text[place + 2]);
+        const int sum = scan.Xor ^ '*' ^ scan.Text[place + 1] ^ scan.Text[place + 2];
         if (high < 0 || low < 0 || sum != high * 16 + low) return Reject(TRejection::BadChecksum);
         dataLength = place;
     }
     const int firstComma = FirstBit(scan.Commas);
     const std::size_t addressLength =
         firstComma >= 0 ? std::min(static_cast<std::size_t>(firstComma), dataLength) : dataLength;
-    const std::string_view address(body, addressLength);
+    const std::string_view address(scan.Text, addressLength);
 
     sentencefields::TFields fields;
-    if (!Decode(address, body, dataLength, scan.Commas, fields)) return Reject(TRejection::BadLayout);
+    if (!Decode(address, scan, dataLength, fields)) return Reject(TRejection::BadLayout);
     ++Counts.Accepted;
     Counts.Unchecked += star < 0;
     LastSentenceMs = NowMs;
-    NoteTalker(address);
+    // Nearly every sentence comes from the talker of the one before: only a change is looked at.
+    if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);
 }
 
 // The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
@@ -155,7 +163,7 @@ TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
     return entry.Type == type ? entry.Read : nullptr;
 }
 
-bool TModel::Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
+bool TModel::Decode(std::string_view address, const TBodyScan& scan, std::size_t length,
                     sentencefields::TFields& fields) {
     const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
     const TDecoder read = DecoderOf(type);
@@ -163,18 +171,18 @@ bool TModel::Decode(std::string_view address, const char* body, std::size_t leng
         PreviousWasGsa = false;
         return true;
     }
-    if (!sentencefields::SplitFields(body, length, commas, fields)) return false;
+    if (!sentencefields::SplitFields(scan, length, fields)) return false;
     TFieldReader reader(fields);
     if (!(this->*read)(address.substr(0, 2), reader)) return false;
     PreviousWasGsa = type == TypeCode("GSA");
     return true;
 }
 
-// A bit per pair of letters tells a talker seen before: nearly every sentence's, found without a search.
+// A bit per pair of letters tells a talker seen before, found without a search.
 void TModel::NoteTalker(std::string_view address) {
-    if (address.size() < 2 || IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' ||
-        address[1] > 'Z')
-        return;
+    if (IsProprietary(address) || address[0] < 'A' || address[0] > 'Z' || address[1] < 'A' || address[1] > 'Z') return;
+    LastTalker[0] = address[0];
+    LastTalker[1] = address[1];
     const auto pair = static_cast<std::size_t>((address[0] - 'A') * 26 + (address[1] - 'A'));
     std::uint64_t& seen = TalkersSeen[pair / 64];
     const std::uint64_t bit = std::uint64_t{1} << pair % 64;

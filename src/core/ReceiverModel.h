@@ -78,13 +78,14 @@ private:
     bool SkippingLongLine = false;
     const char* ResumePartial(const char* at, const char* end);
     const char* ReadSentence(const char* dollar, const char* end);
-    void CheckSentence(const char* body, const sentencescan::TBodyScan& scan);
+    void CheckSentence(const sentencescan::TBodyScan& scan);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void NoteTalker(std::string_view address);
     std::array<std::uint64_t, (26 * 26 + 63) / 64> TalkersSeen{}; // bit 26 * first + second letter, from 'A'
+    char LastTalker[2]{};                                         // of the latest sentence from a talker
     using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
     static TDecoder DecoderOf(std::uint32_t type);
-    bool Decode(std::string_view address, const char* body, std::size_t length, const std::uint64_t (&commas)[2],
+    bool Decode(std::string_view address, const sentencescan::TBodyScan& scan, std::size_t length,
                 sentencefields::TFields& fields);
 
     // The fix and the figures (ReceiverSentences.cpp).

@@ -91,42 +91,39 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     const int count = fields.Count() - 1 - Header;
     if (count < 0 || count % PerSatellite > 1) return false;
     const int satellites = count / PerSatellite;
-    const auto messages = fields.Integer(1), message = fields.Integer(2);
-    fields.Integer(3);
     const std::string_view signalField = count % PerSatellite ? fields.Text(fields.Count() - 1) : "0";
     const auto signal = SignalId(signalField.empty() ? "0" : signalField);
-    constexpr int Absent = -1000; // below every value a field may hold
-    int read[(sentencefields::MaxFields - Header) / PerSatellite][PerSatellite];
-    fields.IntegersOr(1 + Header, PerSatellite * satellites, Absent, &read[0][0]);
-    if (fields.Broken || !signal || !messages || !message || *message < 1 || *message > *messages || *messages > 255)
-        return false;
+    // The header's numbers and the satellites' in one reading; an absent message number, below every number a
+    // field may hold, fails the checks below as a broken one does.
+    constexpr int Absent = -1000;
+    int numbers[sentencefields::MaxFields];
+    fields.IntegersOr(1, Header + PerSatellite * satellites, Absent, numbers);
+    const int messages = numbers[0], message = numbers[1];
+    if (fields.Broken || !signal || message < 1 || message > messages || messages > 255) return false;
 
     TGsvRun& run = RunOf(talker);
     run.TouchedMs = NowMs;
-    if (*message == 1) {
-        run.Messages = static_cast<std::uint8_t>(*messages);
+    if (message == 1) {
+        run.Messages = static_cast<std::uint8_t>(messages);
         run.NextMessage = 1;
         run.Signals = 0;
         run.Count = 0;
     }
-    if (*message != run.NextMessage || *messages != run.Messages) {
+    if (message != run.NextMessage || messages != run.Messages) {
         run.NextMessage = 0; // a message missed: the group is incomplete, wait for the next one
         return true;
     }
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
     const TNumbering numbering = TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
-        const TSatelliteNumber number = NumberedSatellite(numbering, read[k][0]);
+        const int* const read = numbers + Header + PerSatellite * k; // number, elevation, azimuth, SNR
+        const TSatelliteNumber number = NumberedSatellite(numbering, read[0]);
         if (number.System == TGnss::Unknown) continue;
-        run.Satellites[run.Count++] = {number.System,
-                                       number.Svid,
-                                       Within(read[k][1], -90, 90),
-                                       Within(read[k][2], 0, 359),
-                                       Within(read[k][3], 0, 99),
-                                       *signal,
-                                       false};
+        run.Satellites[run.Count++] = {
+            number.System, number.Svid, Within(read[1], -90, 90), Within(read[2], 0, 359), Within(read[3], 0, 99),
+            *signal,       false};
     }
-    if (*message < *messages)
+    if (message < messages)
         ++run.NextMessage;
     else
         CompleteRun(run);
@@ -140,9 +137,10 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     // With Places places the 4.11 system ID makes 18 fields; receivers with 24 places send 29 or 30.
     const bool hasSystemId = (count - 6) % Places == 0;
     const int places = count - 5 - hasSystemId;
-    const auto mode = fields.Integer(2);
-    int numbers[sentencefields::MaxFields];
-    fields.IntegersOr(3, places, 0, numbers);
+    int modeAndNumbers[sentencefields::MaxFields]; // the mode, then the satellites, 0 for each absent one
+    fields.IntegersOr(2, 1 + places, 0, modeAndNumbers);
+    const int mode = modeAndNumbers[0];
+    const int* const numbers = modeAndNumbers + 1;
     const auto pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places), vdop = fields.Decimal(5 + places);
     // Some BeiDou receivers send a fourth DOP where NMEA 4.11 puts the system ID.
     const std::string_view lastField = hasSystemId ? fields.Text(6 + places) : std::string_view();
@@ -155,7 +153,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
         UsedCount = 0;
         Fix.Mode = 1;
     }
-    if (mode >= 1 && mode <= 3) Fix.Mode = std::max(Fix.Mode, *mode);
+    if (mode >= 1 && mode <= 3) Fix.Mode = std::max(Fix.Mode, mode);
     Fix.Pdop = Dop(pdop);
     Fix.Hdop = Dop(hdop);
     Fix.Vdop = Dop(vdop);

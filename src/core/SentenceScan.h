@@ -18,7 +18,6 @@ namespace sentencescan {
 // From '$' to the last character before the line end; NMEA allows 82 with CR LF, proprietary sentences more.
 inline constexpr std::size_t MaxSentenceChars = 120;
 inline constexpr std::size_t MaxBody = MaxSentenceChars - 1; // after the '$'
-inline constexpr int Blocks = (MaxBody + 1 + 15) / 16;       // the body and the place of its line end
 
 inline bool EndsLine(char c) {
     return c == '\r' || c == '\n' || c == '$';
@@ -35,7 +34,23 @@ struct TBodyScan {
     std::uint8_t Xor = 0;      // of the body's characters
     std::uint64_t Commas[2]{}; // bit i: a ',' at body place i
     std::uint64_t Stars[2]{};  // bit i: a '*' at body place i
+    // The body, with at least Readable bytes that may be read past its end, so that a field can be loaded
+    // several bytes at once: in the chunk itself, or in Copy when the chunk ends sooner.
+    static constexpr std::size_t Readable = 16;
+    const char* Text = nullptr;
+    char Copy[MaxBody + 1 + Readable];
 };
+
+// Points the scan's Text at the body, or at a copy of it where the chunk ends within Readable bytes of its end.
+inline void KeepReadable(TBodyScan& scan, const char* body, const char* end) {
+    const auto readable = static_cast<std::size_t>(end - body);
+    scan.Text = body;
+    if (readable - scan.Length >= TBodyScan::Readable) return;
+    const std::size_t copied = std::min(readable, scan.Length + TBodyScan::Readable);
+    std::memcpy(scan.Copy, body, copied);
+    std::memset(scan.Copy + copied, 0, sizeof scan.Copy - copied);
+    scan.Text = scan.Copy;
+}
 
 #if defined(__SSE2__)
 inline std::uint64_t Mask64(const __m128i (&blocks)[4], char c) {
@@ -114,8 +129,8 @@ inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) 
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 2));
     xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 1));
     scan.Xor = static_cast<std::uint8_t>(_mm_cvtsi128_si32(xors));
+    if (scan.Ended) KeepReadable(scan, body, end);
 #else
-    (void)end;
     const char* at = body;
     for (; at < limit && !EndsLine(*at); ++at) {
         const auto place = static_cast<int>(at - body);
@@ -126,6 +141,7 @@ inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) 
     }
     scan.Length = static_cast<std::size_t>(at - body);
     scan.Ended = at < limit;
+    if (scan.Ended) KeepReadable(scan, body, end);
 #endif
     return scan;
 }
