@@ -188,6 +188,10 @@ void TDetailsCharts::PaintPlot(QPainter& painter, std::size_t index) {
     if (!end) return;
     const TChartFrame frame{*end, SpanMs, plot.left(), plot.top(), plot.width(), plot.height(), placed.Top};
     painter.setBrush(Qt::NoBrush);
+    // A line's square cap reaches half a pixel past its end: the lines stay inside the plot, which a new sample
+    // repaints alone.
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
     for (const TChartSeries& series : chart.Series) {
         painter.setPen(QPen(Stale ? StaleColor : series.Color, 1));
         const auto value = [&](const THistorySample& sample) { return series.Value(*History, sample); };
@@ -203,4 +207,5 @@ void TDetailsCharts::PaintPlot(QPainter& painter, std::size_t index) {
             painter.drawPolyline(polygon);
         }
     }
+    painter.restore();
 }
