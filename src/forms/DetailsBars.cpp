@@ -66,18 +66,19 @@ void TDetailsBars::paintEvent(QPaintEvent* event) {
 
 void TDetailsBars::Paint(QPainter& painter, const QRegion& region) {
     const QFontMetrics metrics = painter.fontMetrics();
+    const int line = metrics.height();
     const QColor ink = Stale ? StaleColor : QColor(Qt::black);
     painter.setPen(ink);
     for (const TBarGroup& group : Laid.Groups) {
         const std::string_view name = GnssName(group.System);
         const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-        if (region.intersects(QRect(group.Left, group.Top, width() - group.Left, metrics.height())))
+        if (region.intersects(QRect(group.Left, group.Top, width() - group.Left, line)))
             Texts.Draw(painter, QPoint(group.Left, group.Top + metrics.ascent()), text);
     }
     for (const TBarSlot& slot : Laid.Bars) {
         const QRect full = BarRect(slot);
-        const QRect footer(full.left() - 1, full.bottom() + 2, full.width() + 2, metrics.height());
-        if (!region.intersects(full.united(footer.translated(0, metrics.height())))) continue;
+        const QRect footer(full.left() - 1, full.bottom() + 2, full.width() + 2, line);
+        if (!region.intersects(full.united(footer.translated(0, line)))) continue;
         const TSatellite& sat = Sorted[slot.Index];
         const int fill = BarFill(sat.Snr, Metrics);
         const QRect bar(full.left(), full.bottom() + 1 - fill, full.width(), fill);
@@ -87,12 +88,11 @@ void TDetailsBars::Paint(QPainter& painter, const QRegion& region) {
         FillOutline(painter, full, sat.Used ? colour.darker(150) : colour);
         if (sat.Snr >= 0) {
             const QString value = QString::number(sat.Snr);
-            const int textTop =
-                std::max(full.top(), bar.top() - metrics.height() + (fill >= metrics.height() ? metrics.height() : 0));
-            Texts.DrawCentred(painter, QRect(full.left(), textTop, full.width(), metrics.height()), value);
+            const int textTop = std::max(full.top(), bar.top() - line + (fill >= line ? line : 0));
+            Texts.DrawCentred(painter, QRect(full.left(), textTop, full.width(), line), value);
         }
         Texts.DrawCentred(painter, footer, QString::number(sat.Svid));
-        Texts.DrawCentred(painter, footer.translated(0, metrics.height()),
+        Texts.DrawCentred(painter, footer.translated(0, line),
                           QString::fromStdString(SignalName(sat.System, sat.Signal)));
     }
 }
