@@ -123,9 +123,14 @@ void BM_MainBurst(benchmark::State& state) {
     std::int64_t nowMs = 0;
     TfrmDetails details(frm.Receiver, nullptr, [&] { return nowMs; });
     const auto detailsState = static_cast<TDetailsState>(state.range(0));
-    if (detailsState != NeverOpened)
+    if (detailsState != NeverOpened) {
         QObject::connect(&frm, &TfrmMain::ReceiverChanged, &details, [&details] { details.ReceiverChanged(); });
-    if (detailsState == Open) WaitExposed(details);
+        WaitExposed(details);
+    }
+    if (detailsState == ClosedAgain) {
+        details.close();
+        QCoreApplication::processEvents();
+    }
     std::vector<std::string> bursts;
     for (int epoch = 0; epoch < 64; ++epoch)
         bursts.push_back(Epoch(epoch));

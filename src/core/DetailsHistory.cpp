@@ -77,6 +77,12 @@ bool TReceiverHistory::Add(const THistorySample& sample) {
         LatitudeSum += sample.Latitude;
         LongitudeSum += sample.Longitude;
         ++Positions;
+        // Worked out once per fix, not once per sample measured: the charts measure every sample on each refresh.
+        MeanLatitude = static_cast<double>(LatitudeSum / Positions);
+        MeanLongitude = static_cast<double>(LongitudeSum / Positions);
+        constexpr double radians = std::numbers::pi / 180;
+        NorthMetresPerDegree = radians * EarthRadiusMetres;
+        EastMetresPerDegree = NorthMetresPerDegree * std::cos(MeanLatitude * radians);
     }
     return true;
 }
@@ -92,14 +98,10 @@ std::optional<std::int64_t> TReceiverHistory::LatestMs() const {
 
 double TReceiverHistory::DistanceFromMean(const THistorySample& sample) const {
     if (!sample.HasPosition || Positions == 0) return NAN;
-    const double meanLatitude = static_cast<double>(LatitudeSum / Positions);
-    const double meanLongitude = static_cast<double>(LongitudeSum / Positions);
     // Metres on the local plane: fixes of one run lie within metres of each other.
-    constexpr double radians = std::numbers::pi / 180;
-    const double north = (sample.Latitude - meanLatitude) * radians * EarthRadiusMetres;
-    const double east =
-        (sample.Longitude - meanLongitude) * radians * EarthRadiusMetres * std::cos(meanLatitude * radians);
-    return std::hypot(north, east);
+    const double north = (sample.Latitude - MeanLatitude) * NorthMetresPerDegree;
+    const double east = (sample.Longitude - MeanLongitude) * EastMetresPerDegree;
+    return std::sqrt(north * north + east * east);
 }
 
 void TSignalMap::Add(std::span<const TSatellite> satellites) {

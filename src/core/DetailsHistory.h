@@ -61,6 +61,7 @@ private:
     std::deque<THistorySample> Kept;
     long double LatitudeSum = 0, LongitudeSum = 0;
     std::uint64_t Positions = 0;
+    double MeanLatitude = 0, MeanLongitude = 0, NorthMetresPerDegree = 0, EastMetresPerDegree = 0;
 };
 
 // The mean SNR seen in each cell of the sky during the run: cells of 5 degrees of azimuth and elevation.

@@ -2,7 +2,9 @@
 
 #include "DetailsPaint.h"
 #include "ErrorBox.h"
+#include <algorithm>
 #include <QPainter>
+#include <QPaintEvent>
 
 TDetailsBars::TDetailsBars(QWidget* parent) : QWidget(parent) {
     Metrics.HeaderHeight = fontMetrics().height() + 2;
@@ -10,11 +12,38 @@ TDetailsBars::TDetailsBars(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+namespace {
+
+bool SameSignal(const TSatellite& a, const TSatellite& b) {
+    return a.System == b.System && a.Svid == b.Svid && a.Signal == b.Signal;
+}
+
+} // namespace
+
 void TDetailsBars::Show(std::span<const TSatellite> satellites, bool stale) {
-    Sorted = SortedBySystem(satellites);
-    Stale = stale;
-    Relayout();
-    update();
+    std::vector<TSatellite> sorted = SortedBySystem(satellites);
+    const bool sameBars = stale == Stale && sorted.size() == Sorted.size() &&
+                          std::equal(sorted.begin(), sorted.end(), Sorted.begin(), SameSignal);
+    if (!sameBars) {
+        Sorted = std::move(sorted);
+        Stale = stale;
+        Relayout();
+        update();
+        return;
+    }
+    // The same bars in the same places: only those whose SNR or use changed are painted again, within one
+    // rectangle (painting through a clip of many rectangles costs more than painting a few bars more).
+    QRect changed;
+    for (const TBarSlot& slot : Laid.Bars) {
+        const TSatellite &was = Sorted[slot.Index], &is = sorted[slot.Index];
+        if (was.Snr != is.Snr || was.Used != is.Used) changed |= BarRect(slot);
+    }
+    Sorted = std::move(sorted);
+    if (!changed.isEmpty()) update(changed);
+}
+
+QRect TDetailsBars::BarRect(const TBarSlot& slot) const {
+    return QRect(slot.Left, slot.Top, Metrics.BarWidth, Metrics.BarHeight);
 }
 
 void TDetailsBars::resizeEvent(QResizeEvent* event) {
@@ -28,43 +57,42 @@ void TDetailsBars::Relayout() {
     if (minimumHeight() != Laid.Height) setMinimumHeight(Laid.Height);
 }
 
-void TDetailsBars::paintEvent(QPaintEvent*) {
-    GuardPaint([this] {
+void TDetailsBars::paintEvent(QPaintEvent* event) {
+    GuardPaint([this, event] {
         QPainter painter(this);
-        Paint(painter);
+        Paint(painter, event->region());
     });
 }
 
-void TDetailsBars::Paint(QPainter& painter) {
+void TDetailsBars::Paint(QPainter& painter, const QRegion& region) {
     const QFontMetrics metrics = painter.fontMetrics();
+    const int line = metrics.height();
     const QColor ink = Stale ? StaleColor : QColor(Qt::black);
     painter.setPen(ink);
     for (const TBarGroup& group : Laid.Groups) {
         const std::string_view name = GnssName(group.System);
-        painter.drawText(QPoint(group.Left, group.Top + metrics.ascent()),
-                         QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        if (region.intersects(QRect(group.Left, group.Top, width() - group.Left, line)))
+            Texts.Draw(painter, QPoint(group.Left, group.Top + metrics.ascent()), text);
     }
     for (const TBarSlot& slot : Laid.Bars) {
+        const QRect full = BarRect(slot);
+        const QRect footer(full.left() - 1, full.bottom() + 2, full.width() + 2, line);
+        if (!region.intersects(full.united(footer.translated(0, line)))) continue;
         const TSatellite& sat = Sorted[slot.Index];
-        const QRect full(slot.Left, slot.Top, Metrics.BarWidth, Metrics.BarHeight);
         const int fill = BarFill(sat.Snr, Metrics);
         const QRect bar(full.left(), full.bottom() + 1 - fill, full.width(), fill);
         const QColor colour = Stale ? StaleColor : SnrColor(sat.Snr);
         // Used: filled solid; not used: a light fill inside the bar's outline.
         painter.fillRect(bar, sat.Used ? colour : colour.lighter(170));
-        painter.setPen(sat.Used ? colour.darker(150) : colour);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(full.adjusted(0, 0, -1, -1));
-        painter.setPen(ink);
+        FillOutline(painter, full, sat.Used ? colour.darker(150) : colour);
         if (sat.Snr >= 0) {
             const QString value = QString::number(sat.Snr);
-            const int textTop =
-                std::max(full.top(), bar.top() - metrics.height() + (fill >= metrics.height() ? metrics.height() : 0));
-            Texts.DrawCentred(painter, QRect(full.left(), textTop, full.width(), metrics.height()), value);
+            const int textTop = std::max(full.top(), bar.top() - line + (fill >= line ? line : 0));
+            Texts.DrawCentred(painter, QRect(full.left(), textTop, full.width(), line), value);
         }
-        const QRect footer(full.left() - 1, full.bottom() + 2, full.width() + 2, metrics.height());
         Texts.DrawCentred(painter, footer, QString::number(sat.Svid));
-        Texts.DrawCentred(painter, footer.translated(0, metrics.height()),
+        Texts.DrawCentred(painter, footer.translated(0, line),
                           QString::fromStdString(SignalName(sat.System, sat.Signal)));
     }
 }

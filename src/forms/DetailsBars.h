@@ -23,7 +23,8 @@ protected:
 
 private:
     void Relayout();
-    void Paint(QPainter& painter);
+    QRect BarRect(const TBarSlot& slot) const;
+    void Paint(QPainter& painter, const QRegion& region);
 
     TTextCache Texts;
     TBarMetrics Metrics;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <QLocale>
 #include <QPainter>
+#include <QPaintEvent>
 
 namespace {
 
@@ -30,6 +31,11 @@ double Distance(const TReceiverHistory& history, const THistorySample& s) {
 
 QString AxisNumber(double value) {
     return QLocale().toString(value, 'g', 3);
+}
+
+std::int64_t ChartSpan(const TReceiverHistory& history) {
+    return history.LatestMs() ? ChartSpanMs(history.Samples().front().TimeMs, *history.LatestMs())
+                              : TReceiverHistory::SpanMs;
 }
 
 } // namespace
@@ -72,50 +78,120 @@ TDetailsCharts::TDetailsCharts(QWidget* parent) : QWidget(parent), Charts(Histor
 }
 
 void TDetailsCharts::Show(const TReceiverHistory& history, bool stale) {
+    const THistoryMark mark{history.Samples().size(),
+                            history.Samples().empty() ? std::nullopt : std::optional(history.Samples().front().TimeMs),
+                            history.LatestMs()};
+    if (History == &history && stale == Stale && mark == Shown) return;
     History = &history;
+    Shown = mark;
+    std::vector<TPlacedChart> placed = Place();
+    const std::int64_t spanMs = ChartSpan(history);
+    const bool sameFrames = placed == Placed && stale == Stale && spanMs == SpanMs;
+    Placed = std::move(placed);
+    if (stale != Stale) PlotBackdrops.clear();
     Stale = stale;
-    update();
+    SpanMs = spanMs;
+    if (!sameFrames) {
+        update();
+        return;
+    }
+    for (const TPlacedChart& chart : Placed)
+        update(chart.Plot);
 }
 
-void TDetailsCharts::paintEvent(QPaintEvent*) {
-    GuardPaint([this] {
+std::vector<TDetailsCharts::TPlacedChart> TDetailsCharts::Place() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QList<QRect> cells = ChartCells(size(), static_cast<int>(Charts.size()));
+    std::vector<TPlacedChart> placed;
+    for (qsizetype index = 0; index < Charts.size(); ++index) {
+        const QRect cell = cells[index].adjusted(4, 2, -4, -2);
+        const double top = History ? ChartTop(Charts[index], *History) : Charts[index].MinimumTop;
+        const auto before = static_cast<std::size_t>(index);
+        // Measuring the axis label costs more than the rest: measured again only when it changes.
+        const int axisWidth = before < Placed.size() && Placed[before].Top == top
+                                  ? Placed[before].Plot.left() - Placed[before].Cell.left()
+                                  : metrics.horizontalAdvance(AxisNumber(top)) + 4;
+        const QRect plot(cell.left() + axisWidth, cell.top() + metrics.height() + 2, cell.width() - axisWidth,
+                         cell.height() - 2 * metrics.height() - 4);
+        placed.push_back({cell, plot, top});
+    }
+    return placed;
+}
+
+void TDetailsCharts::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Placed = Place();
+}
+
+void TDetailsCharts::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        Placed.clear();
+        Placed = Place();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TDetailsCharts::paintEvent(QPaintEvent* event) {
+    GuardPaint([this, event] {
         QPainter painter(this);
-        const QList<QRect> cells = ChartCells(size(), static_cast<int>(Charts.size()));
-        for (qsizetype index = 0; index < Charts.size(); ++index)
-            PaintChart(painter, Charts[index], cells[index].adjusted(4, 2, -4, -2));
+        if (Placed.size() != static_cast<std::size_t>(Charts.size())) Placed = Place();
+        for (qsizetype index = 0; index < Charts.size(); ++index) {
+            const TPlacedChart& placed = Placed[static_cast<std::size_t>(index)];
+            if (!(event->region() - placed.Plot).intersected(placed.Cell).isEmpty())
+                PaintFrame(painter, Charts[index], placed);
+            if (placed.Plot.width() > 1 && placed.Plot.height() > 1 && event->region().intersects(placed.Plot))
+                PaintPlot(painter, static_cast<std::size_t>(index));
+        }
     });
 }
 
-void TDetailsCharts::PaintChart(QPainter& painter, const TChartLayout& chart, QRect cell) const {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QColor ink = Stale ? StaleColor : QColor(Qt::black);
-    const double top = History ? ChartTop(chart, *History) : chart.MinimumTop;
-    const int axisWidth = metrics.horizontalAdvance(AxisNumber(top)) + 4;
-    const QRect plot(cell.left() + axisWidth, cell.top() + metrics.height() + 2, cell.width() - axisWidth,
-                     cell.height() - 2 * metrics.height() - 4);
-    painter.setPen(ink);
-    painter.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), chart.Title);
-    if (plot.width() <= 1 || plot.height() <= 1) return;
-    painter.drawText(QPoint(cell.left(), plot.top() + metrics.ascent()), AxisNumber(top));
-    painter.drawText(QPoint(cell.left(), plot.bottom() + 1), QStringLiteral("0"));
-    const std::int64_t spanMs = History && History->LatestMs()
-                                    ? ChartSpanMs(History->Samples().front().TimeMs, *History->LatestMs())
-                                    : TReceiverHistory::SpanMs;
-    painter.drawText(QPoint(plot.left(), plot.bottom() + 2 + metrics.ascent()),
-                     QStringLiteral("−%1 min").arg(spanMs / 60000));
-    const QString now = QStringLiteral("最新");
-    painter.drawText(QPoint(plot.right() - metrics.horizontalAdvance(now), plot.bottom() + 2 + metrics.ascent()), now);
-    painter.fillRect(plot, Qt::white);
+const QImage& TDetailsCharts::PlotBackdrop(std::size_t index) {
+    if (PlotBackdrops.size() != Placed.size()) PlotBackdrops.assign(Placed.size(), QImage());
+    QImage& backdrop = PlotBackdrops[index];
+    const QSize size = Placed[index].Plot.size();
+    const qreal ratio = devicePixelRatioF();
+    if (backdrop.size() == size * ratio) return backdrop;
+    backdrop = QImage(size * ratio, QImage::Format_RGB32);
+    backdrop.setDevicePixelRatio(ratio);
+    backdrop.fill(Qt::white);
+    QPainter painter(&backdrop);
+    const QRect plot(QPoint(0, 0), size);
     painter.setPen(QColor(220, 220, 220));
     for (int minute = 1; minute < 10; ++minute)
-        painter.drawLine(plot.left() + plot.width() * minute / 10, plot.top(), plot.left() + plot.width() * minute / 10,
-                         plot.bottom());
-    painter.setPen(ink);
+        painter.drawLine(plot.width() * minute / 10, plot.top(), plot.width() * minute / 10, plot.bottom());
+    painter.setPen(Stale ? StaleColor : QColor(Qt::black));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    return backdrop;
+}
+
+void TDetailsCharts::PaintFrame(QPainter& painter, const TChartLayout& chart, const TPlacedChart& placed) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect &cell = placed.Cell, &plot = placed.Plot;
+    painter.setPen(Stale ? StaleColor : QColor(Qt::black));
+    Texts.Draw(painter, QPoint(cell.left(), cell.top() + metrics.ascent()), chart.Title);
+    if (plot.width() <= 1 || plot.height() <= 1) return;
+    Texts.Draw(painter, QPoint(cell.left(), plot.top() + metrics.ascent()), AxisNumber(placed.Top));
+    Texts.Draw(painter, QPoint(cell.left(), plot.bottom() + 1), QStringLiteral("0"));
+    const int timeBaseline = plot.bottom() + 2 + metrics.ascent();
+    Texts.Draw(painter, QPoint(plot.left(), timeBaseline), QStringLiteral("−%1 min").arg(SpanMs / 60000));
+    const QString now = QStringLiteral("最新");
+    Texts.Draw(painter, QPoint(plot.right() - metrics.horizontalAdvance(now), timeBaseline), now);
+}
+
+void TDetailsCharts::PaintPlot(QPainter& painter, std::size_t index) {
+    const TPlacedChart& placed = Placed[index];
+    const QRect& plot = placed.Plot;
+    painter.drawImage(plot.topLeft(), PlotBackdrop(index));
+    const TChartLayout& chart = Charts[static_cast<qsizetype>(index)];
     const std::optional<std::int64_t> end = History ? History->LatestMs() : std::nullopt;
     if (!end) return;
-    const TChartFrame frame{*end, spanMs, plot.left(), plot.top(), plot.width(), plot.height(), top};
+    const TChartFrame frame{*end, SpanMs, plot.left(), plot.top(), plot.width(), plot.height(), placed.Top};
+    painter.setBrush(Qt::NoBrush);
+    // A line's square cap reaches half a pixel past its end: the lines stay inside the plot, which a new sample
+    // repaints alone.
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
     for (const TChartSeries& series : chart.Series) {
         painter.setPen(QPen(Stale ? StaleColor : series.Color, 1));
         const auto value = [&](const THistorySample& sample) { return series.Value(*History, sample); };
@@ -131,4 +207,5 @@ void TDetailsCharts::PaintChart(QPainter& painter, const TChartLayout& chart, QR
             painter.drawPolyline(polygon);
         }
     }
+    painter.restore();
 }

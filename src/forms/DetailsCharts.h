@@ -3,12 +3,17 @@
 #pragma once
 
 #include "DetailsHistory.h"
+#include "DetailsPaint.h"
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 struct TChartSeries {
     QColor Color;
@@ -36,11 +41,35 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void PaintChart(QPainter& painter, const TChartLayout& chart, QRect cell) const;
+    // Where one chart goes and the top of its axis: its frame (title, axis and time labels) is painted again only
+    // when these change; a new sample repaints the plots alone.
+    struct TPlacedChart {
+        QRect Cell, Plot;
+        double Top;
+        bool operator==(const TPlacedChart&) const = default;
+    };
+    // The history as last shown: a new sample changes it.
+    struct THistoryMark {
+        std::size_t Samples = 0;
+        std::optional<std::int64_t> FirstMs, LatestMs;
+        bool operator==(const THistoryMark&) const = default;
+    };
+    std::vector<TPlacedChart> Place() const;
+    void PaintFrame(QPainter& painter, const TChartLayout& chart, const TPlacedChart& placed);
+    void PaintPlot(QPainter& painter, std::size_t index);
+    // A plot's white ground, minute lines and frame, kept until its size or the greying changes.
+    const QImage& PlotBackdrop(std::size_t index);
 
     QList<TChartLayout> Charts;
     const TReceiverHistory* History = nullptr;
     bool Stale = false;
+    THistoryMark Shown;
+    std::int64_t SpanMs = TReceiverHistory::SpanMs;
+    std::vector<TPlacedChart> Placed;
+    std::vector<QImage> PlotBackdrops;
+    TTextCache Texts;
 };

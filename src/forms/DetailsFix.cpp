@@ -8,6 +8,7 @@
 #include <cmath>
 #include <QLocale>
 #include <QPainter>
+#include <QPaintEvent>
 
 namespace {
 
@@ -164,27 +165,56 @@ TDetailsFix::TDetailsFix(QWidget* parent) : QWidget(parent) {
 
 void TDetailsFix::Show(QList<TFixRow> rows, bool stale) {
     if (rows == Shown && stale == Stale) return;
+    const bool sameCaptions = stale == Stale && rows.size() == Shown.size() &&
+                              std::equal(rows.begin(), rows.end(), Shown.begin(),
+                                         [](const TFixRow& a, const TFixRow& b) { return a.Caption == b.Caption; });
+    // Most refreshes change a few values (the time, the position): only their lines are painted again, within
+    // one rectangle, as a clip of many costs more.
+    QRect changed;
+    for (qsizetype index = 0; sameCaptions && index < rows.size(); ++index)
+        if (rows[index].Value != Shown[index].Value) changed |= LineRect(static_cast<int>(index));
     Shown = std::move(rows);
     Stale = stale;
-    setMinimumHeight(static_cast<int>(Shown.size()) * (fontMetrics().height() + 3));
+    if (sameCaptions) {
+        update(changed);
+        return;
+    }
+    CaptionWidth.reset();
+    setMinimumHeight(static_cast<int>(Shown.size()) * LineHeight());
     update();
 }
 
-void TDetailsFix::paintEvent(QPaintEvent*) {
-    GuardPaint([this] {
+int TDetailsFix::LineHeight() const {
+    return fontMetrics().height() + 3;
+}
+
+QRect TDetailsFix::LineRect(int index) const {
+    return QRect(0, 2 + index * LineHeight(), width(), LineHeight());
+}
+
+void TDetailsFix::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) CaptionWidth.reset();
+    QWidget::changeEvent(event);
+}
+
+void TDetailsFix::paintEvent(QPaintEvent* event) {
+    GuardPaint([this, event] {
         QPainter painter(this);
         const QFontMetrics metrics = painter.fontMetrics();
-        const int line = metrics.height() + 3;
-        int captionWidth = 0;
-        for (const TFixRow& row : Shown)
-            captionWidth = std::max(captionWidth, metrics.horizontalAdvance(row.Caption) + 12);
+        if (!CaptionWidth) {
+            CaptionWidth = 0;
+            for (const TFixRow& row : Shown)
+                CaptionWidth = std::max(*CaptionWidth, metrics.horizontalAdvance(row.Caption) + 12);
+        }
         painter.setPen(Stale ? StaleColor : QColor(Qt::black));
-        int y = 2;
-        for (const TFixRow& row : Shown) {
-            Texts.Draw(painter, QPoint(4, y + metrics.ascent()), row.Caption);
-            Texts.Draw(painter, QPoint(4 + captionWidth, y + metrics.ascent()),
-                       metrics.elidedText(row.Value, Qt::ElideRight, std::max(0, width() - captionWidth - 8)));
-            y += line;
+        for (int index = 0; index < Shown.size(); ++index) {
+            const QRect line = LineRect(index);
+            if (!event->region().intersects(line)) continue;
+            const TFixRow& row = Shown[index];
+            const int baseline = line.top() + metrics.ascent();
+            Texts.Draw(painter, QPoint(4, baseline), row.Caption);
+            Texts.Draw(painter, QPoint(4 + *CaptionWidth, baseline),
+                       metrics.elidedText(row.Value, Qt::ElideRight, std::max(0, width() - *CaptionWidth - 8)));
         }
     });
 }

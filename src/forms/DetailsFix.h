@@ -45,9 +45,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    int LineHeight() const;
+    QRect LineRect(int index) const;
+
     TTextCache Texts;
     QList<TFixRow> Shown;
     bool Stale = false;
+    // The widest caption, measured once per set of captions and font.
+    std::optional<int> CaptionWidth;
 };

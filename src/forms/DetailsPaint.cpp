@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <QPainter>
+#include <QWidget>
 
 namespace {
 
@@ -43,6 +44,66 @@ void TTextCache::Draw(QPainter& painter, QPoint baseline, const QString& text) {
 void TTextCache::DrawCentred(QPainter& painter, const QRect& rect, const QString& text) {
     const QStaticText& laid = Laid(painter, text);
     painter.drawStaticText(QPointF(rect.left() + (rect.width() - laid.size().width()) / 2, rect.top()), laid);
+}
+
+const QImage& TKeptPicture::Of(const QWidget& view, const std::function<void(QPainter&)>& draw) {
+    const qreal ratio = view.devicePixelRatioF();
+    const QSize pixels = view.size() * ratio;
+    if (Drawn && Picture.size() == pixels) return Picture;
+    Picture = QImage(pixels, QImage::Format_RGB32);
+    Picture.setDevicePixelRatio(ratio);
+    Picture.fill(view.palette().color(view.backgroundRole()));
+    QPainter painter(&Picture);
+    painter.setFont(view.font());
+    draw(painter);
+    Drawn = true;
+    return Picture;
+}
+
+bool TKeptPicture::Redraw(const QWidget& view, const QRect& rect, const std::function<void(QPainter&)>& draw) {
+    if (!Drawn || Picture.size() != view.size() * view.devicePixelRatioF()) return false;
+    QPainter painter(&Picture);
+    painter.setFont(view.font());
+    painter.setClipRect(rect);
+    painter.fillRect(rect, view.palette().color(view.backgroundRole()));
+    draw(painter);
+    return true;
+}
+
+void TMarkerSprites::Draw(QPainter& painter, TGnss system, QPoint at, double radius, const QColor& color, bool used) {
+    // A scaled painter would draw the copy blurred: it draws the marker itself.
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
+        PaintMarker(painter, system, at, radius, color, used);
+        return;
+    }
+    constexpr qsizetype MostSprites = 1024;
+    if (radius != Radius || Sprites.size() > MostSprites) {
+        Sprites.clear();
+        Radius = radius;
+    }
+    // Room for the largest shape and the outline's pen around it.
+    const int half = static_cast<int>(std::ceil(radius * 1.7)) + 2;
+    const quint64 key = (quint64{static_cast<std::uint8_t>(system)} << 33) | (quint64{used} << 32) | color.rgba();
+    auto sprite = Sprites.find(key);
+    if (sprite == Sprites.end()) {
+        QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter drawing(&image);
+        PaintMarker(drawing, system, QPointF(half, half), radius, color, used);
+        sprite = Sprites.insert(key, image);
+    }
+    painter.drawImage(at - QPoint(half, half), *sprite);
+}
+
+void FillOutline(QPainter& painter, const QRect& rect, const QColor& color) {
+    if (rect.width() <= 2 || rect.height() <= 2) {
+        painter.fillRect(rect, color);
+        return;
+    }
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), color);
+    painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), color);
+    painter.fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), color);
 }
 
 QColor SnrColor(int snr) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "Receiver.h"
+#include <functional>
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
@@ -14,6 +16,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 // Texts laid out once and kept: laying a text out costs far more than drawing its glyphs, and the views draw the
 // same numbers and captions on every refresh. Bounded: it starts afresh past a few thousand texts.
@@ -31,9 +34,39 @@ private:
     QFont Font;
 };
 
+// A picture of a whole view kept between paints, on the view's background, so that a paint copies it instead
+// of drawing it: drawn anew when the view's size changes or after Forget (what it shows changed).
+class TKeptPicture {
+public:
+    void Forget() { Drawn = false; }
+    const QImage& Of(const QWidget& view, const std::function<void(QPainter&)>& draw);
+    // Draws the rectangle of the kept picture anew, on the background; false when there is none to draw into.
+    bool Redraw(const QWidget& view, const QRect& rect, const std::function<void(QPainter&)>& draw);
+
+private:
+    QImage Picture;
+    bool Drawn = false;
+};
+
+// Satellite markers drawn once per shape, colour and fill, then copied: a marker's path costs far more to fill
+// and stroke than its few pixels cost to copy. Bounded like the text cache.
+class TMarkerSprites {
+public:
+    // As PaintMarker centred on the pixel at, with the same pixels.
+    void Draw(QPainter& painter, TGnss system, QPoint at, double radius, const QColor& color, bool used);
+
+private:
+    QHash<quint64, QImage> Sprites;
+    double Radius = 0;
+};
+
 // Figures shown while the data are stale, and the cells of the signal map no satellite has passed.
 inline const QColor StaleColor(150, 150, 150);
 inline const QColor NoDataColor(205, 205, 205);
+
+// The one-pixel outline just inside the rectangle, the pixels drawRect(rect.adjusted(0, 0, -1, -1)) inks with a
+// one-pixel pen, as four fills: stroking a rectangle costs several times as much.
+void FillOutline(QPainter& painter, const QRect& rect, const QColor& color);
 
 // SNR in dB-Hz from red (10 and below) through yellow to green (45 and above); untracked (below 0) grey.
 QColor SnrColor(int snr);

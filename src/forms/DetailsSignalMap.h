@@ -5,6 +5,7 @@
 #include "DetailsHistory.h"
 #include "DetailsPaint.h"
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <vector>
 
@@ -24,18 +25,32 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The colour of every cell, row * Columns + column.
+    std::vector<QRgb> CellColours() const;
+    // Where the cells whose colour differs from the shown ones lie; none when the picture must be drawn whole.
+    QRect ChangedCells(const std::vector<QRgb>& colours) const;
     void Paint(QPainter& painter);
+    // The map's picture and the grid over it.
+    void PaintPlot(QPainter& painter, const TPolarLayout& layout);
+    // The grid alone on a transparent ground, kept until the size or the greying changes.
+    const QImage& Grid(const TPolarLayout& layout);
     // The map's picture: a cell's pixels are drawn anew only when its colour has changed.
     const QImage& Picture(int radius);
 
     const TSignalMap* Map = nullptr;
     bool Stale = false;
+    std::uint64_t ShownVersion = 0;
+    std::vector<QRgb> Colours;
+    // The whole view, drawn again only when a cell's colour changes.
+    TKeptPicture Whole;
     QImage Drawn;
     std::vector<std::vector<int>> PixelsOfCell;
+    std::vector<QRect> CellBounds; // in the map's picture
+    QImage GridLayer;
+    bool GridDrawn = false;
     std::vector<QRgb> DrawnColours;
     int DrawnRadius = -1;
-    std::uint64_t DrawnVersion = 0;
-    bool DrawnStale = false;
 };

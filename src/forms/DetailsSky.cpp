@@ -2,6 +2,7 @@
 
 #include "DetailsGeometry.h"
 #include "ErrorBox.h"
+#include <QEvent>
 #include <QPainter>
 #include <QStringList>
 
@@ -26,11 +27,15 @@ QString UnplacedList(const std::vector<TSkySatellite>& satellites) {
 }
 
 TDetailsSky::TDetailsSky(QWidget* parent) : QWidget(parent) {
+    // The backdrop paints the background.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(260, 220);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void TDetailsSky::Show(std::vector<TSkySatellite> satellites, bool stale) {
+    if (satellites == Satellites && stale == Stale) return;
+    if (stale != Stale) Backdrop.Forget();
     Satellites = std::move(satellites);
     Stale = stale;
     update();
@@ -38,6 +43,11 @@ void TDetailsSky::Show(std::vector<TSkySatellite> satellites, bool stale) {
 
 TPolarLayout TDetailsSky::Layout() const {
     return PolarLayoutFor(size(), fontMetrics().height(), LegendWidth, LinesBeneath);
+}
+
+void TDetailsSky::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Backdrop.Forget();
+    QWidget::changeEvent(event);
 }
 
 void TDetailsSky::paintEvent(QPaintEvent*) {
@@ -49,18 +59,27 @@ void TDetailsSky::paintEvent(QPaintEvent*) {
 
 void TDetailsSky::Paint(QPainter& painter) {
     const TPolarLayout layout = Layout();
-    PaintPolarGrid(painter, layout, Stale ? StaleColor : GridColor);
+    painter.drawImage(0, 0, Backdrop.Of(*this, [&](QPainter& backdrop) { PaintBackdrop(backdrop, layout); }));
     const QFontMetrics metrics = painter.fontMetrics();
+    const QColor ink = Stale ? StaleColor : QColor(Qt::black);
+    painter.setPen(ink);
     for (const TSkySatellite& sat : Satellites) {
         if (!HasSkyPlace(sat.Elevation, sat.Azimuth)) continue;
         const QPoint at = SkyPixel(layout, sat.Elevation, sat.Azimuth);
-        PaintMarker(painter, sat.System, at, MarkerRadius, Stale ? StaleColor : SnrColor(sat.Snr), sat.Used);
-        painter.setPen(Stale ? StaleColor : QColor(Qt::black));
+        Markers.Draw(painter, sat.System, at, MarkerRadius, Stale ? StaleColor : SnrColor(sat.Snr), sat.Used);
         Texts.Draw(painter, at + QPoint(static_cast<int>(MarkerRadius) + 3, metrics.ascent() / 2),
                    QString::number(sat.Svid));
     }
+    const QString unplaced = UnplacedList(Satellites);
+    if (!unplaced.isEmpty())
+        painter.drawText(layout.Beneath, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, unplaced);
+}
 
-    // The legend: one shape per constellation (filled: used in the fix), then the SNR scale.
+// What stays from paint to paint: the grid and the legend, one shape per constellation (filled: used in the
+// fix), then the SNR scale.
+void TDetailsSky::PaintBackdrop(QPainter& painter, const TPolarLayout& layout) {
+    PaintPolarGrid(painter, layout, Stale ? StaleColor : GridColor);
+    const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height() + 2;
     QPoint row = layout.Legend.topLeft();
     for (const TGnss system :
@@ -75,7 +94,4 @@ void TDetailsSky::Paint(QPainter& painter) {
     Texts.Draw(painter, row + QPoint(0, metrics.ascent() + 1), QStringLiteral("实心：参与定位"));
     row.ry() += line + 4;
     PaintSnrLegend(painter, row, layout.Legend.width(), Stale);
-
-    painter.setPen(Stale ? StaleColor : QColor(Qt::black));
-    painter.drawText(layout.Beneath, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, UnplacedList(Satellites));
 }

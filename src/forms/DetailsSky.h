@@ -24,11 +24,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Paint(QPainter& painter);
+    void PaintBackdrop(QPainter& painter, const TPolarLayout& layout);
 
     TTextCache Texts;
+    TKeptPicture Backdrop;
+    TMarkerSprites Markers;
     std::vector<TSkySatellite> Satellites;
     bool Stale = false;
 };

@@ -28,16 +28,50 @@ void TSatelliteTableModel::Show(std::span<const TSatellite> satellites, std::int
     const bool sameRows = rows.size() == Rows.size() &&
                           std::equal(rows.begin(), rows.end(), Rows.begin(),
                                      [](const TRow& a, const TRow& b) { return SameSatellite(a.Sat, b.Sat); });
-    NowMs = nowMs;
-    Stale = stale;
-    if (sameRows) {
+    if (!sameRows) {
+        beginResetModel();
         Rows = std::move(rows);
-        if (!Rows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+        NowMs = nowMs;
+        Stale = stale;
+        endResetModel();
         return;
     }
-    beginResetModel();
+    // The same satellites: only the cells whose text changed are told, so the view repaints only those.
+    const TChangedCells changed = ChangedCells(rows, nowMs, stale);
     Rows = std::move(rows);
-    endResetModel();
+    NowMs = nowMs;
+    Stale = stale;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const auto [first, last] = changed[static_cast<std::size_t>(column)];
+        if (first <= last) emit dataChanged(index(first, column), index(last, column));
+    }
+}
+
+TSatelliteTableModel::TChangedCells TSatelliteTableModel::ChangedCells(const std::vector<TRow>& rows,
+                                                                       std::int64_t nowMs, bool stale) const {
+    TChangedCells changed;
+    // Greying or ungreying changes every cell.
+    if (stale != Stale) {
+        changed.fill({0, static_cast<int>(rows.size()) - 1});
+        return changed;
+    }
+    changed.fill({static_cast<int>(rows.size()), -1});
+    const auto mark = [&](int column, int row) {
+        auto& [first, last] = changed[static_cast<std::size_t>(column)];
+        first = std::min(first, row);
+        last = std::max(last, row);
+    };
+    const auto seconds = [](const TRow& row, std::int64_t atMs) { return (atMs - row.InViewSinceMs) / 1000; };
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const int row = static_cast<int>(index);
+        const TSatellite &was = Rows[index].Sat, &is = rows[index].Sat;
+        if (was.Elevation != is.Elevation) mark(Elevation, row);
+        if (was.Azimuth != is.Azimuth) mark(Azimuth, row);
+        if (was.Snr != is.Snr) mark(Snr, row);
+        if (was.Used != is.Used) mark(Used, row);
+        if (seconds(Rows[index], NowMs) != seconds(rows[index], nowMs)) mark(Age, row);
+    }
+    return changed;
 }
 
 void TSatelliteTableModel::Clear() {

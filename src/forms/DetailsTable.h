@@ -3,9 +3,11 @@
 #pragma once
 
 #include "Receiver.h"
+#include <array>
 #include <cstdint>
 #include <QAbstractTableModel>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TSatelliteTableModel : public QAbstractTableModel {
@@ -33,6 +35,9 @@ private:
         TSatellite Sat;
         std::int64_t InViewSinceMs;
     };
+    // For each column, the first and last row whose text changes (first > last: none).
+    using TChangedCells = std::array<std::pair<int, int>, ColumnCount>;
+    TChangedCells ChangedCells(const std::vector<TRow>& rows, std::int64_t nowMs, bool stale) const;
     QVariant Display(const TRow& row, int column) const;
     QVariant SortKey(const TRow& row, int column) const;
 

@@ -7,15 +7,18 @@
 #include "MainOnPty.h"
 #include "Sentences.h"
 
+#include <memory>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,26 @@ namespace {
 QByteArray Burst(const QByteArray& time) {
     return Gga(time, "3015.5", 'S', "11322.6", 'E', "545.4") + Sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1") +
            Sentence("GPGSV,1,1,04,04,40,083,46,05,17,308,18,09,07,344,39,12,22,228,");
+}
+
+// A moving sky for the step-by-step test: eight satellites whose SNRs change every epoch and whose places drift,
+// two of them used, a fix whose time and position change.
+QByteArray Epoch(int epoch) {
+    const QByteArray time = "0" + QByteArray::number(92750 + epoch / 10) + "." + QByteArray::number(epoch % 10) + "00";
+    QByteArray skies[2] = {"GPGSV,2,1,08", "GPGSV,2,2,08"};
+    for (int sat = 0; sat < 8; ++sat)
+        skies[sat / 4] += "," + QByteArray::number(sat + 3) + "," + QByteArray::number(10 + sat * 10 + epoch / 4) +
+                          "," + QByteArray::number((sat * 45 + epoch * 2) % 360) + "," +
+                          QByteArray::number(15 + (sat * 7 + epoch) % 35);
+    return Gga(time, QByteArray::number(3015.5 + epoch * 0.001, 'f', 3), 'S', "11322.6", 'E', "545.4") +
+           Sentence("GPGSA,A,3,03,04,,,,,,,,,,,2.5,1.3,2.1") + Sentence(skies[0]) + Sentence(skies[1]);
+}
+
+// What the window shows on the screen, a view at a time.
+QImage OnScreen(TfrmDetails& window, const char* view) {
+    auto* widget = window.findChild<QWidget*>(QString::fromLatin1(view));
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    return screen.copy(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
 }
 
 QString RowValue(const TDetailsFix& fix, const QString& caption) {
@@ -54,6 +77,7 @@ private slots:
     void greysAfterThreeSecondsWithoutData();
     void signalMapAndHistoryResetWithTheRun();
     void captureOfFourConstellationsFillsEveryPart();
+    void paintedStepByStepAsWhenPaintedAfresh();
 };
 
 void WindowTest::opensAndClosesFromTheMenu() {
@@ -216,6 +240,54 @@ void WindowTest::captureOfFourConstellationsFillsEveryPart() {
     }
     replay.terminate();
     QVERIFY(replay.waitForFinished(5000));
+}
+
+// The window paints only what changed and keeps pictures between paints: after every kind of change (new data,
+// greying after 3 s, a new run) its screen must show what a window opened only then paints afresh.
+void WindowTest::paintedStepByStepAsWhenPaintedAfresh() {
+    TReceiver receiver;
+    std::int64_t nowMs = 10000;
+    const auto clock = [&] { return nowMs; };
+    TfrmDetails live(receiver, nullptr, clock);
+    live.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&live));
+    // Fed alike but hidden until they are compared, so they paint everything at once.
+    std::vector<std::unique_ptr<TfrmDetails>> afresh;
+    for (int window = 0; window < 3; ++window)
+        afresh.push_back(std::make_unique<TfrmDetails>(receiver, nullptr, clock));
+    int epoch = 0;
+    const auto feed = [&](int epochs) {
+        for (int step = 0; step < epochs; ++step) {
+            nowMs += TfrmDetails::RefreshSpacingMs;
+            receiver.Feed(Epoch(epoch++).toStdString(), nowMs);
+            live.ReceiverChanged();
+            for (const auto& window : afresh)
+                window->ReceiverChanged();
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto sameAsAfresh = [&](TfrmDetails& window) {
+        window.resize(live.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.IsStale(), live.IsStale());
+        for (const char* view : {"sky", "signalMap", "bars", "fix", "charts"})
+            QVERIFY2(OnScreen(live, view) == OnScreen(window, view), view);
+    };
+
+    feed(30);
+    sameAsAfresh(*afresh[0]);
+    nowMs += TfrmDetails::StaleMs;
+    auto* banner = live.findChild<QLabel*>(QStringLiteral("lblStale"));
+    QTRY_VERIFY2(banner->isVisible(), qPrintable(banner->text()));
+    QCoreApplication::processEvents();
+    sameAsAfresh(*afresh[1]);
+    // A new run: the map and the charts start again.
+    receiver.Reset(nowMs);
+    feed(3);
+    QVERIFY(banner->isHidden());
+    sameAsAfresh(*afresh[2]);
 }
 
 QTEST_MAIN(WindowTest)
