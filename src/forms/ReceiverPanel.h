@@ -2,12 +2,10 @@
 #pragma once
 
 #include "PositionStats.h"
+#include "ReceiverPanelText.h"
 #include "ReceiverViews.h"
 #include <optional>
 #include <QColor>
-#include <QFont>
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QRect>
@@ -30,44 +28,6 @@ inline const QColor StaleColor(160, 160, 160);
 struct TInk {
     bool Stale = false;
     QColor operator()(const QColor& color) const { return Stale ? StaleColor : color; }
-};
-
-// Text drawn cell by cell. Laying text out costs far more than copying its pixels, and most cells read the same
-// from one paint to the next, so each cell is rendered once into an image and kept while its text, colour, size
-// and the painter's font stay the same. Glyphs drawn without anti-aliasing are wholly opaque or absent, so the
-// copy gives the very pixels drawing the text would; any other painter draws the text directly.
-class TTextCells {
-public:
-    // Before a paint's first cell: the painter's font, hints and device decide how cells are drawn.
-    void BeginPaint(const QPainter& painter);
-    // The text on one line, vertically centred in the cell and cut at its edges.
-    void Draw(QPainter& painter, QRect cell, const QString& text, const QColor& color, int alignment = Qt::AlignLeft);
-    // Forgets the cells not drawn since the previous call, so only what one paint shows is kept.
-    void EndPaint();
-
-private:
-    struct TKey {
-        QString Text;
-        QRgb Color;
-        QSize Size;
-        int Alignment;
-        bool operator==(const TKey&) const = default;
-        friend size_t qHash(const TKey& key, size_t seed = 0) {
-            return qHashMulti(seed, key.Text, key.Color, key.Size.width(), key.Size.height(), key.Alignment);
-        }
-    };
-    struct TCell {
-        QImage Image; // the cell's drawn pixels only, cropped; null when nothing shows
-        QPoint Offset;
-        bool Drawn = true;
-    };
-    TCell Render(const TKey& key) const;
-
-    QHash<TKey, TCell> Cells;
-    QFont Font;
-    QPainter::RenderHints Hints;
-    QSize Dpi;
-    bool Copying = false;
 };
 
 // PaintBox1: the views used most, and the census's lead line, lie above y 264, where the raw-data pane begins
