@@ -53,15 +53,18 @@ std::vector<QString> PieceTexts(const QString& text) {
     return pieces;
 }
 
-// The piece's drawn pixels onto the image, its left edge at x; both premultiplied, zero where nothing is drawn.
-void Overlay(QImage& image, const QImage& piece, int x) {
-    const int height = std::min(image.height(), piece.height());
-    const int from = std::max(0, -x), to = std::min(piece.width(), image.width() - x);
-    for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int column = from; column < to; ++column)
-            if (source[column]) target[x + column] = source[column];
+// A piece's drawn pixels onto the image, its top-left corner at the given point and cut at the image's edges; both
+// premultiplied, zero where nothing is drawn.
+void Overlay(QImage& image, const QImage& piece, QPoint at) {
+    const QRect covered = QRect(at, piece.size()) & image.rect();
+    const qsizetype imageLine = image.bytesPerLine(), pieceLine = piece.bytesPerLine();
+    uchar* imageBits = image.bits();
+    const uchar* pieceBits = piece.constBits();
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(pieceBits + (y - at.y()) * pieceLine);
+        auto* target = reinterpret_cast<QRgb*>(imageBits + y * imageLine);
+        for (int x = covered.left(); x <= covered.right(); ++x)
+            if (const QRgb pixel = source[x - at.x()]) target[x] = pixel;
     }
 }
 
@@ -92,7 +95,8 @@ void TTextCells::Draw(QPainter& painter, QRect cell, const QString& text, const 
     auto found = Cells.find(key);
     if (found == Cells.end()) found = Cells.insert(key, Render(key));
     found->Drawn = true;
-    if (!found->Image.isNull()) painter.drawImage(cell.topLeft() + found->Offset, found->Image);
+    const TGlyphs& glyphs = found->Glyphs;
+    if (!glyphs.Image.isNull()) painter.drawImage(cell.topLeft() + glyphs.Offset, glyphs.Image);
 }
 
 void TTextCells::EndPaint() {
@@ -103,10 +107,13 @@ void TTextCells::EndPaint() {
 
 TTextCells::TCell TTextCells::Render(const TKey& key) {
     const bool composable = key.Alignment == Qt::AlignLeft && std::any_of(key.Text.begin(), key.Text.end(), IsDigit);
-    QImage image = composable && ComposesExactly() ? Compose(key) : QImage();
-    if (image.isNull()) image = DrawWhole(key.Size, key.Text, key.Color, key.Alignment);
-    if (image.isNull()) return {};
-    // Only the glyphs' extent is kept, so each paint copies as few pixels as it can.
+    if (composable && ComposesExactly())
+        if (std::optional<TGlyphs> glyphs = Compose(key)) return {*glyphs};
+    return {Cropped(DrawWhole(key.Size, key.Text, key.Color, key.Alignment))};
+}
+
+// Only the glyphs' extent is kept, so each paint copies as few pixels as it can.
+TTextCells::TGlyphs TTextCells::Cropped(const QImage& image) {
     const int width = image.width(), height = image.height();
     std::vector<QRgb> columns(std::size_t(width), 0);
     int top = -1, bottom = -1;
@@ -150,18 +157,30 @@ QImage TTextCells::DrawWhole(QSize size, const QString& text, QRgb color, int al
     return image;
 }
 
-QImage TTextCells::Compose(const TKey& key) {
-    QImage image = Canvas(key.Size);
-    if (image.isNull()) return image;
+std::optional<TTextCells::TGlyphs> TTextCells::Compose(const TKey& key) {
+    // Where each piece's pixels go, cut at the cell's edges, and the extent of them all.
+    std::vector<std::pair<QImage, QPoint>> placed;
+    QRect extent;
     int x = 0;
     for (const QString& text : PieceTexts(key.Text)) {
-        if (x - PieceMargin >= image.width()) break;
+        if (x - PieceMargin >= key.Size.width()) break;
         const TPiece* piece = Piece(text, key.Color, key.Size.height());
-        if (!piece) return {};
-        Overlay(image, piece->Image, x - PieceMargin);
+        if (!piece) return std::nullopt;
+        const QPoint at = piece->Glyphs.Offset + QPoint(x, 0);
+        const QRect shown = QRect(at, piece->Glyphs.Image.size()) & QRect(QPoint(), key.Size);
+        if (!shown.isEmpty()) {
+            placed.emplace_back(piece->Glyphs.Image, at);
+            extent |= shown;
+        }
         x += piece->Advance;
     }
-    return image;
+    if (extent.isEmpty()) return TGlyphs{};
+    QImage image(extent.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return TGlyphs{};
+    image.fill(Qt::transparent);
+    for (const auto& [glyphs, at] : placed)
+        Overlay(image, glyphs, at - extent.topLeft());
+    return TGlyphs{image, extent.topLeft()};
 }
 
 const TTextCells::TPiece* TTextCells::Piece(const QString& text, QRgb color, int height) {
@@ -179,11 +198,14 @@ const TTextCells::TPiece* TTextCells::Piece(const QString& text, QRgb color, int
         TPiece piece;
         if (ownFont && WholePixels(advance)) {
             piece.Advance = int(advance);
-            piece.Image = DrawWhole({piece.Advance + 2 * PieceMargin, height}, text, color, Qt::AlignLeft, PieceMargin);
+            piece.Glyphs =
+                Cropped(DrawWhole({piece.Advance + 2 * PieceMargin, height}, text, color, Qt::AlignLeft, PieceMargin));
+            piece.Glyphs.Offset.rx() -= PieceMargin;
+            piece.Usable = true;
         }
         found = Pieces.insert(key, piece);
     }
-    return found->Image.isNull() ? nullptr : &*found;
+    return found->Usable ? &*found : nullptr;
 }
 
 bool TTextCells::ComposesExactly() {
@@ -191,8 +213,8 @@ bool TTextCells::ComposesExactly() {
     const QSize size(800, 13);
     Composing = std::all_of(std::begin(SampleTexts), std::end(SampleTexts), [&](const QString& text) {
         const TKey key{text, qRgb(0, 0, 0), size, Qt::AlignLeft};
-        const QImage pieces = Compose(key);
-        return pieces.isNull() ? text != SampleTexts[0] : pieces == DrawWhole(size, text, key.Color, key.Alignment);
+        const std::optional<TGlyphs> pieces = Compose(key);
+        return pieces ? *pieces == Cropped(DrawWhole(size, text, key.Color, key.Alignment)) : text != SampleTexts[0];
     });
     return *Composing;
 }

@@ -41,16 +41,21 @@ private:
             return qHashMulti(seed, key.Text, key.Color, key.Size.width(), key.Size.height(), key.Alignment);
         }
     };
-    struct TCell {
-        QImage Image; // the cell's drawn pixels only, cropped; null when nothing shows
+    // Drawn pixels only, cropped, and where they sit; a null image when nothing shows.
+    struct TGlyphs {
+        QImage Image;
         QPoint Offset;
+        bool operator==(const TGlyphs&) const = default;
+    };
+    struct TCell {
+        TGlyphs Glyphs;
         bool Drawn = true;
     };
-    // Part of a cell's text drawn alone, PieceMargin pixels in from its image's left edge, so glyphs reaching
-    // beyond their advance keep their pixels.
+    // Part of a cell's text drawn alone; its offset is from where its text starts.
     struct TPiece {
-        QImage Image;
+        TGlyphs Glyphs;
         int Advance = 0;
+        bool Usable = false; // whether it gives the pixels it would as part of a text drawn whole
     };
 
     TCell Render(const TKey& key);
@@ -58,13 +63,14 @@ private:
     QImage Canvas(QSize size) const;
     // The text as one layout, starting x pixels in, on a transparent image of the given size.
     QImage DrawWhole(QSize size, const QString& text, QRgb color, int alignment, int x = 0) const;
-    // The same from pieces; a null image where they might not give the same pixels.
-    QImage Compose(const TKey& key);
+    static TGlyphs Cropped(const QImage& image);
+    // The cell put together from pieces; none where they might not give the pixels of its text drawn whole.
+    std::optional<TGlyphs> Compose(const TKey& key);
     const TPiece* Piece(const QString& text, QRgb color, int height);
     bool ComposesExactly();
 
     QHash<TKey, TCell> Cells;
-    QHash<TKey, TPiece> Pieces; // by text, colour and height; a null image where a piece cannot be used
+    QHash<TKey, TPiece> Pieces; // by text, colour and height
     QFont Font;
     QPainter::RenderHints Hints;
     QSize Dpi;
