@@ -48,17 +48,20 @@ double ScatterScale(const TAccuracy& accuracy) {
     return scale * 10;
 }
 
-void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes,
-                 const TInk& ink) {
+void DrawScatter(QPainter& painter, TBackdrop& guides, QRect area, const TAccuracy& accuracy,
+                 const std::vector<TOffset>& fixes, const TInk& ink) {
+    const QPointF centre = QRectF(area).center();
+    const double radius = area.width() / 2.0 - 1;
+    guides.Paint(painter, area, ink(GuideColor), [&](QPainter& guide) {
+        guide.setBrush(Qt::NoBrush);
+        guide.setPen(ink(GuideColor));
+        guide.drawEllipse(centre, radius, radius);
+        guide.drawLine(QPointF(centre.x() - radius, centre.y()), QPointF(centre.x() + radius, centre.y()));
+        guide.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
+    });
     painter.save();
     painter.setClipRect(area);
     painter.setBrush(Qt::NoBrush);
-    const QPointF centre = QRectF(area).center();
-    const double radius = area.width() / 2.0 - 1;
-    painter.setPen(ink(GuideColor));
-    painter.drawEllipse(centre, radius, radius);
-    painter.drawLine(QPointF(centre.x() - radius, centre.y()), QPointF(centre.x() + radius, centre.y()));
-    painter.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
     if (accuracy.Samples > 0) {
         const double pixelsPerMetre = radius / ScatterScale(accuracy);
         // An hour of fixes piles up on few pixels: on an unscaled painter each square it would fill (its corners
@@ -105,11 +108,14 @@ void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TVi
     painter.restore();
 }
 
-void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course, const TInk& ink) {
-    painter.save();
+void DrawCompass(QPainter& painter, TBackdrop& rim, TTextCells& cells, QSize box, std::optional<double> course,
+                 const TInk& ink) {
     const QRect ring = CompassRing(box);
-    painter.setPen(ink(RingColor));
-    painter.drawEllipse(ring.adjusted(0, 0, -1, -1));
+    rim.Paint(painter, QRect(QPoint(), box), ink(RingColor), [&](QPainter& backdrop) {
+        backdrop.setPen(ink(RingColor));
+        backdrop.drawEllipse(ring.adjusted(0, 0, -1, -1));
+    });
+    painter.save();
     cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"), ink(Qt::black),
                Qt::AlignHCenter);
     if (course) {

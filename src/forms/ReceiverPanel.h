@@ -1,6 +1,7 @@
 // Drawing the receiver views: where each sits in its paint box, and how it is drawn.
 #pragma once
 
+#include "Backdrop.h"
 #include "PositionStats.h"
 #include "ReceiverPanelText.h"
 #include "ReceiverViews.h"
@@ -43,13 +44,15 @@ QRect CompassRing(QSize box);
 // Radius of the scatter's outer ring in metres: 1, 2 or 5 times a power of ten, a little beyond CEP95.
 double ScatterScale(const TAccuracy& accuracy);
 
-// The fixes about their mean, north up, with the CEP50 and CEP95 circles.
-void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes,
-                 const TInk& ink);
+// The fixes about their mean, north up, with the CEP50 and CEP95 circles, over the guides: the outer ring and the
+// axes.
+void DrawScatter(QPainter& painter, TBackdrop& guides, QRect area, const TAccuracy& accuracy,
+                 const std::vector<TOffset>& fixes, const TInk& ink);
 // Lines from the top of the area; the tab-separated cells of a line start at the given offsets.
 void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TViewLine>& lines, const TInk& ink,
                const QList<int>& cellOffsets = {0});
 // The ring with its north mark, and while there is a course the needle (north up, clockwise).
-void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course, const TInk& ink);
+void DrawCompass(QPainter& painter, TBackdrop& rim, TTextCells& cells, QSize box, std::optional<double> course,
+                 const TInk& ink);
 
 } // namespace ReceiverPanel
