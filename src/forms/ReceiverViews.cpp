@@ -160,7 +160,7 @@ void TReceiverViews::ChunkReceived(std::string_view bytes, std::span<const std::
     d->SeenSatellites |= !d->Receiver.Satellites().empty();
     if (d->Positions.Samples() == d->Accuracy.Samples) return;
     d->Accuracy = d->Positions.Summary();
-    d->Scatter = d->Positions.Scatter();
+    d->Scatter = d->Positions.Spots();
 }
 
 void TReceiverViews::Tick(qint64 nowMs) {
