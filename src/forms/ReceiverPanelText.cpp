@@ -189,12 +189,13 @@ const TTextCells::TPiece* TTextCells::Piece(const QString& text, QRgb color, int
     if (found == Pieces.end()) {
         if (Pieces.size() >= MaxPieces) Pieces.clear();
         // A piece stands apart only where its own font draws every character, at a whole-pixel advance: another
-        // font would move the line's baseline, a fraction would move the glyphs after it.
+        // font would move the line's baseline, a fraction would move the glyphs after it. A tab moves on to a stop
+        // counted from where the whole text begins.
         const QImage device = Canvas({1, 1});
         const QFontMetricsF metrics(Font, &device);
         const double advance = metrics.horizontalAdvance(text);
-        const bool ownFont =
-            std::all_of(text.begin(), text.end(), [&](QChar c) { return !c.isSurrogate() && metrics.inFont(c); });
+        const bool ownFont = std::all_of(text.begin(), text.end(),
+                                         [&](QChar c) { return c.isPrint() && !c.isSurrogate() && metrics.inFont(c); });
         TPiece piece;
         if (ownFont && WholePixels(advance)) {
             piece.Advance = int(advance);
