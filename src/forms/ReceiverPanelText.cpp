@@ -211,12 +211,21 @@ const TTextCells::TPiece* TTextCells::Piece(const QString& text, QRgb color, int
 
 bool TTextCells::ComposesExactly() {
     if (Composing) return *Composing;
+    // Every box draws in the same few fonts: each is tried once for them all.
+    static QHash<QString, bool> tried;
+    QString font = Font.key();
+    for (const int setting :
+         {int(Font.hintingPreference()), int(Font.kerning()), int(Hints), Dpi.width(), Dpi.height()})
+        font += u' ' + QString::number(setting);
+    const auto found = tried.constFind(font);
+    if (found != tried.constEnd()) return *(Composing = *found);
     const QSize size(800, 13);
     Composing = std::all_of(std::begin(SampleTexts), std::end(SampleTexts), [&](const QString& text) {
         const TKey key{text, qRgb(0, 0, 0), size, Qt::AlignLeft};
         const std::optional<TGlyphs> pieces = Compose(key);
         return pieces ? *pieces == Cropped(DrawWhole(size, text, key.Color, key.Alignment)) : text != SampleTexts[0];
     });
+    tried.insert(font, *Composing);
     return *Composing;
 }
 
