@@ -3,7 +3,9 @@
 #include "GpsFunc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -24,13 +26,40 @@ double FromPole(double lon, double lat) {
     return Distance(lon, QuarterTurn, lon, lat);
 }
 
-// Nearest rank: the smallest radius that holds at least the given share of the values.
-double Percentile(std::vector<double>& values, double share) {
-    if (values.empty()) return 0;
-    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
-    const auto nth = values.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(rank, 1) - 1);
-    std::nth_element(values.begin(), nth, values.end());
-    return *nth;
+// A radius that total fixes lie at.
+struct TRadius {
+    double Value;
+    std::size_t Count;
+};
+
+std::size_t Fixes(std::vector<TRadius>::const_iterator first, std::vector<TRadius>::const_iterator last) {
+    std::size_t count = 0;
+    for (; first != last; ++first)
+        count += first->Count;
+    return count;
+}
+
+// Nearest rank: the smallest radius that holds at least the given share of the fixes, selected as nth_element
+// selects among the fixes one by one.
+double Percentile(std::vector<TRadius>& radii, std::size_t fixes, double share) {
+    if (radii.empty()) return 0;
+    std::size_t rank =
+        std::max<std::size_t>(static_cast<std::size_t>(std::ceil(share * static_cast<double>(fixes))), 1);
+    auto first = radii.begin(), last = radii.end();
+    while (true) {
+        const double pivot = first[(last - first) / 2].Value;
+        const auto below = std::partition(first, last, [&](const TRadius& radius) { return radius.Value < pivot; });
+        const auto at = std::partition(below, last, [&](const TRadius& radius) { return radius.Value == pivot; });
+        const std::size_t belowCount = Fixes(first, below), atCount = Fixes(below, at);
+        if (rank <= belowCount) {
+            last = below;
+        } else if (rank <= belowCount + atCount) {
+            return pivot;
+        } else {
+            rank -= belowCount + atCount;
+            first = at;
+        }
+    }
 }
 
 } // namespace
@@ -43,6 +72,16 @@ TLocalFrame::TLocalFrame(double latitude, double longitude)
 TOffset TLocalFrame::Offset(double latitude, double longitude) const {
     const double lat = Radians(latitude), lon = Radians(longitude);
     return {Distance(AnchorLongitude, 0, lon, lat) - OriginFromAnchor, OriginFromPole - FromPole(lon, lat)};
+}
+
+bool TPositionStats::TSameBits::operator()(const TOffset& a, const TOffset& b) const {
+    return std::bit_cast<std::uint64_t>(a.East) == std::bit_cast<std::uint64_t>(b.East) &&
+           std::bit_cast<std::uint64_t>(a.North) == std::bit_cast<std::uint64_t>(b.North);
+}
+
+std::size_t TPositionStats::TSameBits::operator()(const TOffset& offset) const {
+    const auto east = std::bit_cast<std::uint64_t>(offset.East), north = std::bit_cast<std::uint64_t>(offset.North);
+    return std::hash<std::uint64_t>()(east ^ (north * 0x9e3779b97f4a7c15u + (east << 6) + (east >> 2)));
 }
 
 void TPositionStats::TRunning::Add(double value, std::size_t count) {
@@ -61,9 +100,12 @@ void TPositionStats::Add(const TFixSample& fix) {
     if (Ring.size() < KeptSamples) {
         Ring.push_back(offset);
     } else {
+        const auto dropped = Positions.find(Ring[Next]);
+        if (--dropped->second == 0) Positions.erase(dropped);
         Ring[Next] = offset;
         Next = (Next + 1) % KeptSamples;
     }
+    ++Positions[offset];
     ++Count;
     East.Add(offset.East, Count);
     North.Add(offset.North, Count);
@@ -94,12 +136,12 @@ TAccuracy TPositionStats::SummaryAround(const TOffset& centre) const {
     TAccuracy accuracy;
     accuracy.Samples = Count;
     accuracy.Kept = Ring.size();
-    std::vector<double> radii;
-    radii.reserve(Ring.size());
-    for (const TOffset& point : Ring)
-        radii.push_back(std::hypot(point.East - centre.East, point.North - centre.North));
-    accuracy.Cep50 = Percentile(radii, 0.50);
-    accuracy.Cep95 = Percentile(radii, 0.95);
+    std::vector<TRadius> radii;
+    radii.reserve(Positions.size());
+    for (const auto& [point, count] : Positions)
+        radii.push_back({std::hypot(point.East - centre.East, point.North - centre.North), count});
+    accuracy.Cep50 = Percentile(radii, Ring.size(), 0.50);
+    accuracy.Cep95 = Percentile(radii, Ring.size(), 0.95);
     accuracy.Drms2 = 2 * std::sqrt(East.Variance(Count) + North.Variance(Count));
     accuracy.AltitudeSigma = std::sqrt(Height.Variance(Count));
     accuracy.AltitudeMin = HeightMin;
@@ -112,5 +154,13 @@ std::vector<TOffset> TPositionStats::Scatter() const {
     points.reserve(Ring.size());
     for (std::size_t i = 0; i < Ring.size(); ++i)
         points.push_back(OffsetFromMean(Ring[(Next + i) % Ring.size()]));
+    return points;
+}
+
+std::vector<TOffset> TPositionStats::Spots() const {
+    std::vector<TOffset> points;
+    points.reserve(Positions.size());
+    for (const auto& position : Positions)
+        points.push_back(OffsetFromMean(position.first));
     return points;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // One position as the decoder gives it: degrees, north and east positive; metres.
@@ -39,7 +40,9 @@ struct TAccuracy {
 };
 
 // Adding a fix takes constant time; the mean, the 2DRMS and the altitude spread cover the whole run, the
-// percentiles the latest KeptSamples fixes (an hour at one fix a second), so memory stays bounded.
+// percentiles the latest KeptSamples fixes (an hour at one fix a second), so memory stays bounded. A receiver's
+// fixes come in steps of its last decimal, so a stationary one's fall again and again on the same few positions:
+// the percentiles and the scatter walk each distinct position once.
 class TPositionStats {
 public:
     static constexpr std::size_t KeptSamples = 3600;
@@ -47,7 +50,7 @@ public:
     void Clear();
     void Add(const TFixSample& fix);
 
-    // Linear in the kept fixes.
+    // Linear in the distinct positions of the kept fixes.
     TAccuracy Summary() const;
     // The same with CEP50 and CEP95 about a fixed point, such as a surveyed reference, instead of the mean.
     TAccuracy SummaryAbout(double latitude, double longitude) const;
@@ -56,6 +59,8 @@ public:
     double MeanAltitude() const { return Height.Mean; }
     // The kept fixes as offsets from the run's mean, oldest first.
     std::vector<TOffset> Scatter() const;
+    // The same with each distinct position once, in no particular order.
+    std::vector<TOffset> Spots() const;
     std::size_t Samples() const { return Count; }
 
 private:
@@ -65,12 +70,18 @@ private:
         void Add(double value, std::size_t count);
         double Variance(std::size_t count) const { return count ? Squares / static_cast<double>(count) : 0; }
     };
+    // Offsets alike to the bit: the same position decoded again.
+    struct TSameBits {
+        bool operator()(const TOffset& a, const TOffset& b) const;
+        std::size_t operator()(const TOffset& offset) const;
+    };
     TOffset OffsetFromMean(const TOffset& point) const;
     TAccuracy SummaryAround(const TOffset& centre) const;
 
     std::optional<TLocalFrame> Frame; // set by the first fix of a run: its origin
     std::vector<TOffset> Ring;        // the kept fixes, relative to the origin
-    std::size_t Next = 0;             // where the next fix goes once the ring is full
+    std::unordered_map<TOffset, std::size_t, TSameBits, TSameBits> Positions; // how many kept fixes lie at each
+    std::size_t Next = 0; // where the next fix goes once the ring is full
     std::size_t Count = 0;
     TRunning East, North, Height;
     double HeightMin = 0, HeightMax = 0;

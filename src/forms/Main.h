@@ -1,6 +1,7 @@
 // The main window: position labels, the satellite sky plot, the raw-data pane and the menu.
 #pragma once
 
+#include "Backdrop.h"
 #include "ChunkText.h"
 #include "Comm.h"
 #include "GpsFunc.h"
@@ -78,6 +79,7 @@ private:
     void GPS1Click(QObject* Sender);
     void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
     void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
+    TBackdrop SkyGrid;
 
     void ConnectHandlers();
     void ConnectRecording();

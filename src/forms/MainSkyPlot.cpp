@@ -19,16 +19,17 @@ void TfrmMain::pbxSatPaint(TPaintBox* Sender, QPainter& Canvas) {
     if (Sender->size() != QSize(side, side)) Sender->resize(side, side);
     const int r = side / 2;
 
-    QPen pen = Canvas.pen();
-    pen.setColor(GridColor);
-    Canvas.setPen(pen);
-    // Qt's outline of QRect(l, t, w, h) covers w + 1 by h + 1 pixels, so the exclusive edges take one off.
-    for (const TPixelRect& ring : SkyPlotRings(side, side))
-        Canvas.drawEllipse(QRect(ring.Left, ring.Top, ring.Right - ring.Left - 1, ring.Bottom - ring.Top - 1));
-    // A line leaves out its end point, (side, r) and (r, side).
-    Canvas.drawLine(0, r, side - 1, r);
-    Canvas.drawLine(r, 0, r, side - 1);
-
+    SkyGrid.Paint(Canvas, QRect(0, 0, side, side), GridColor, [side, r](QPainter& painter) {
+        QPen pen = painter.pen();
+        pen.setColor(GridColor);
+        painter.setPen(pen);
+        // Qt's outline of QRect(l, t, w, h) covers w + 1 by h + 1 pixels, so the exclusive edges take one off.
+        for (const TPixelRect& ring : SkyPlotRings(side, side))
+            painter.drawEllipse(QRect(ring.Left, ring.Top, ring.Right - ring.Left - 1, ring.Bottom - ring.Top - 1));
+        // A line leaves out its end point, (side, r) and (r, side).
+        painter.drawLine(0, r, side - 1, r);
+        painter.drawLine(r, 0, r, side - 1);
+    });
     DrawSatellites(GpsData, Sender, Canvas);
 }
 

@@ -16,83 +16,7 @@ constexpr int LabelClearance = 52;
 constexpr int SignalBottom = 112, LeadLineTop = 113, AccuracyTop = 127, PaneTop = 264, CensusTop = 268;
 constexpr int ScatterSide = PaneTop - AccuracyTop - 1;
 
-bool WholePixels(double value) {
-    return value == std::floor(value);
-}
-
-int DotsPerMetre(int dpi) {
-    return qRound(dpi / 0.0254);
-}
-
 } // namespace
-
-void TTextCells::BeginPaint(const QPainter& painter) {
-    const QPaintDevice& device = *painter.device();
-    Copying = (painter.font().styleStrategy() & QFont::NoAntialias) && device.devicePixelRatio() == 1;
-    const QSize dpi(device.logicalDpiX(), device.logicalDpiY());
-    if (painter.font() == Font && painter.renderHints() == Hints && dpi == Dpi) return;
-    Cells.clear();
-    Font = painter.font();
-    Hints = painter.renderHints();
-    Dpi = dpi;
-}
-
-void TTextCells::Draw(QPainter& painter, QRect cell, const QString& text, const QColor& color, int alignment) {
-    const QTransform& transform = painter.deviceTransform();
-    if (!Copying || transform.type() > QTransform::TxTranslate || !WholePixels(transform.dx()) ||
-        !WholePixels(transform.dy())) {
-        painter.setPen(color);
-        painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        return;
-    }
-    const TKey key{text, color.rgba(), cell.size(), alignment};
-    auto found = Cells.find(key);
-    if (found == Cells.end()) found = Cells.insert(key, Render(key));
-    found->Drawn = true;
-    if (!found->Image.isNull()) painter.drawImage(cell.topLeft() + found->Offset, found->Image);
-}
-
-void TTextCells::EndPaint() {
-    Cells.removeIf([](const auto& cell) { return !cell.value().Drawn; });
-    for (TCell& cell : Cells)
-        cell.Drawn = false;
-}
-
-TTextCells::TCell TTextCells::Render(const TKey& key) const {
-    QImage image(key.Size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return {};
-    image.fill(Qt::transparent);
-    image.setDotsPerMeterX(DotsPerMetre(Dpi.width()));
-    image.setDotsPerMeterY(DotsPerMetre(Dpi.height()));
-    QPainter painter(&image);
-    painter.setRenderHints(Hints);
-    painter.setFont(Font);
-    painter.setPen(QColor::fromRgba(key.Color));
-    painter.drawText(image.rect(), key.Alignment | Qt::AlignVCenter | Qt::TextSingleLine, key.Text);
-    painter.end();
-    // Only the glyphs' extent is kept, so each paint copies as few pixels as it can. Premultiplied pixels are
-    // zero exactly where nothing was drawn.
-    const int width = image.width(), height = image.height();
-    std::vector<QRgb> columns(std::size_t(width), 0);
-    int top = -1, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRgb rowInk = 0;
-        for (int x = 0; x < width; ++x) {
-            columns[std::size_t(x)] |= row[x];
-            rowInk |= row[x];
-        }
-        if (rowInk == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-    }
-    if (top < 0) return {};
-    const auto inked = [](QRgb pixel) { return pixel != 0; };
-    const int left = int(std::find_if(columns.begin(), columns.end(), inked) - columns.begin());
-    const int right = width - 1 - int(std::find_if(columns.rbegin(), columns.rend(), inked) - columns.rbegin());
-    const QRect drawn(QPoint(left, top), QPoint(right, bottom));
-    return {image.copy(drawn), drawn.topLeft()};
-}
 
 QRect SignalArea(QSize box) {
     return {LabelClearance, 0, std::max(0, box.width() - LabelClearance - 4), SignalBottom};
@@ -124,17 +48,20 @@ double ScatterScale(const TAccuracy& accuracy) {
     return scale * 10;
 }
 
-void DrawScatter(QPainter& painter, QRect area, const TAccuracy& accuracy, const std::vector<TOffset>& fixes,
-                 const TInk& ink) {
+void DrawScatter(QPainter& painter, TBackdrop& guides, QRect area, const TAccuracy& accuracy,
+                 const std::vector<TOffset>& fixes, const TInk& ink) {
+    const QPointF centre = QRectF(area).center();
+    const double radius = area.width() / 2.0 - 1;
+    guides.Paint(painter, area, ink(GuideColor), [&](QPainter& guide) {
+        guide.setBrush(Qt::NoBrush);
+        guide.setPen(ink(GuideColor));
+        guide.drawEllipse(centre, radius, radius);
+        guide.drawLine(QPointF(centre.x() - radius, centre.y()), QPointF(centre.x() + radius, centre.y()));
+        guide.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
+    });
     painter.save();
     painter.setClipRect(area);
     painter.setBrush(Qt::NoBrush);
-    const QPointF centre = QRectF(area).center();
-    const double radius = area.width() / 2.0 - 1;
-    painter.setPen(ink(GuideColor));
-    painter.drawEllipse(centre, radius, radius);
-    painter.drawLine(QPointF(centre.x() - radius, centre.y()), QPointF(centre.x() + radius, centre.y()));
-    painter.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
     if (accuracy.Samples > 0) {
         const double pixelsPerMetre = radius / ScatterScale(accuracy);
         // An hour of fixes piles up on few pixels: on an unscaled painter each square it would fill (its corners
@@ -181,11 +108,14 @@ void DrawLines(QPainter& painter, TTextCells& cells, QRect area, const QList<TVi
     painter.restore();
 }
 
-void DrawCompass(QPainter& painter, TTextCells& cells, QSize box, std::optional<double> course, const TInk& ink) {
-    painter.save();
+void DrawCompass(QPainter& painter, TBackdrop& rim, TTextCells& cells, QSize box, std::optional<double> course,
+                 const TInk& ink) {
     const QRect ring = CompassRing(box);
-    painter.setPen(ink(RingColor));
-    painter.drawEllipse(ring.adjusted(0, 0, -1, -1));
+    rim.Paint(painter, QRect(QPoint(), box), ink(RingColor), [&](QPainter& backdrop) {
+        backdrop.setPen(ink(RingColor));
+        backdrop.drawEllipse(ring.adjusted(0, 0, -1, -1));
+    });
+    painter.save();
     cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"), ink(Qt::black),
                Qt::AlignHCenter);
     if (course) {

@@ -84,6 +84,15 @@ TBarLayout LayBars(QRect area, const std::vector<TBar>& bars, const QFontMetrics
     return layout;
 }
 
+std::vector<QRect> OutlineRects(QRect rect) {
+    if (rect.width() <= 0 || rect.height() <= 0 || (rect.width() == 1 && rect.height() == 1)) return {};
+    if (rect.width() <= 2 || rect.height() <= 2) return {rect};
+    return {{rect.left(), rect.top(), rect.width(), 1},
+            {rect.left(), rect.bottom(), rect.width(), 1},
+            {rect.left(), rect.top() + 1, 1, rect.height() - 2},
+            {rect.right(), rect.top() + 1, 1, rect.height() - 2}};
+}
+
 QString GnssLetter(TGnss system) {
     switch (system) {
     case TGnss::GPS:
@@ -123,7 +132,10 @@ void DrawSignalBars(QPainter& painter, TTextCells& cells, QRect area, std::span<
                    LatinWidth(metrics, name) <= width ? name : GnssLetter(system), ink(Qt::black));
     }
     const int numberCell = layout.NumberRows * layout.Pitch;
-    painter.setBrush(Qt::NoBrush);
+    // The bars of each colour, weak and strong, are filled together: many small shapes cost the painter more
+    // than their pixels.
+    const QColor colors[2] = {ink(WeakColor), ink(StrongColor)};
+    std::vector<QRect> fills[2];
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const TBar& bar = bars[i];
         const int left = layout.Lefts[i];
@@ -134,19 +146,24 @@ void DrawSignalBars(QPainter& painter, TTextCells& cells, QRect area, std::span<
             QString::number(bar.Svid), ink(bar.Snr < 0 ? GuideColor : QColor(Qt::black)), Qt::AlignHCenter);
         if (bar.Snr < 0) continue;
         const int height = std::min(bar.Snr, FullBarSnr) * layout.FullHeight / FullBarSnr;
-        const QColor color = ink(bar.Snr > WeakSignalLimit ? StrongColor : WeakColor);
+        const bool strong = bar.Snr > WeakSignalLimit;
         const QRect rect(left + (layout.Pitch - layout.BarWidth) / 2, layout.Baseline - height, layout.BarWidth,
                          height);
         // A used satellite's bar is filled, one the fix does not use only outlined.
         if (bar.Used) {
-            painter.fillRect(rect, color);
-        } else if (height > 0) {
-            painter.setPen(color);
-            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            fills[strong].push_back(rect);
+        } else {
+            const std::vector<QRect> outline = OutlineRects(rect);
+            fills[strong].insert(fills[strong].end(), outline.begin(), outline.end());
         }
         if (layout.SnrShown)
             cells.Draw(painter, {left, rect.top() - LineHeight, layout.Pitch, LineHeight}, QString::number(bar.Snr),
-                       color, Qt::AlignHCenter);
+                       colors[strong], Qt::AlignHCenter);
+    }
+    painter.setPen(Qt::NoPen);
+    for (const bool strong : {false, true}) {
+        painter.setBrush(colors[strong]);
+        painter.drawRects(fills[strong].data(), int(fills[strong].size()));
     }
     painter.restore();
 }

@@ -48,6 +48,10 @@ int LatinWidth(const QFontMetrics& metrics, const QString& text);
 // The texts' widths as the font draws them.
 TBarLayout LayBars(QRect area, const std::vector<TBar>& bars, const QFontMetrics& metrics);
 
+// The rectangles that fill the very pixels of the outline a one-pixel pen draws round rect.adjusted(0, 0, -1, -1):
+// its edge pixels, and none for a single pixel.
+std::vector<QRect> OutlineRects(QRect rect);
+
 // A short name for a group too narrow for its constellation's full name.
 QString GnssLetter(TGnss system);
 

@@ -107,6 +107,7 @@ struct TReceiverViews::State {
     bool SeenSatellites = false;
     // Each box's texts as last drawn, so a repaint draws only changed texts anew.
     ReceiverPanel::TTextCells PanelText, CompassText;
+    TBackdrop ScatterGuides, CompassRing;
 
     void TakeTime(qint64 nowMs) {
         NowMs = nowMs;
@@ -159,7 +160,7 @@ void TReceiverViews::ChunkReceived(std::string_view bytes, std::span<const std::
     d->SeenSatellites |= !d->Receiver.Satellites().empty();
     if (d->Positions.Samples() == d->Accuracy.Samples) return;
     d->Accuracy = d->Positions.Summary();
-    d->Scatter = d->Positions.Scatter();
+    d->Scatter = d->Positions.Spots();
 }
 
 void TReceiverViews::Tick(qint64 nowMs) {
@@ -276,7 +277,7 @@ QList<TViewLine> TReceiverViews::CensusLines() const {
 void TReceiverViews::PaintCompass(QPainter& painter, QSize size) const {
     const ReceiverPanel::TInk ink{!Live()};
     d->CompassText.BeginPaint(painter);
-    ReceiverPanel::DrawCompass(painter, d->CompassText, size, d->Course(), ink);
+    ReceiverPanel::DrawCompass(painter, d->CompassRing, d->CompassText, size, d->Course(), ink);
     const QRect ring = ReceiverPanel::CompassRing(size);
     ReceiverPanel::DrawLines(painter, d->CompassText,
                              {0, ring.bottom() + 3, size.width(), size.height() - ring.bottom() - 3}, CompassLines(),
@@ -292,7 +293,7 @@ void TReceiverViews::PaintPanel(QPainter& painter, QSize size) const {
     DrawSignalBars(painter, d->PanelText, SignalArea(size), d->Receiver.Satellites(), ink);
     // The lead line keeps its colours: it says why the rest is grey.
     DrawLines(painter, d->PanelText, LeadLineArea(size), {census.takeFirst()}, TInk{});
-    DrawScatter(painter, ScatterArea(size), d->Accuracy, d->Scatter, ink);
+    DrawScatter(painter, d->ScatterGuides, ScatterArea(size), d->Accuracy, d->Scatter, ink);
     DrawLines(painter, d->PanelText, AccuracyTextArea(size), AccuracyLines(), ink);
     DrawLines(painter, d->PanelText, CensusArea(size), census, ink, CensusCells);
     d->PanelText.EndPaint();

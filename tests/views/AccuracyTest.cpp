@@ -63,6 +63,8 @@ private slots:
     void keepsTheLatestFixes();
     void altitudeSpread();
     void clearStartsANewRun();
+    void repeatedPositionsCountOnce_data();
+    void repeatedPositionsCountOnce();
     void realCapture();
 };
 
@@ -169,6 +171,51 @@ void AccuracyTest::clearStartsANewRun() {
     for (int i = 0; i < 8; ++i)
         stats.Add(FixAt(std::sin(i * 0.785), std::cos(i * 0.785), 48.1, 11.5));
     QVERIFY(std::fabs(stats.Summary().Cep95 - 1) < 1e-3);
+}
+
+void AccuracyTest::repeatedPositionsCountOnce_data() {
+    QTest::addColumn<int>("steps"); // distinct positions per axis; 0 for every fix apart
+    QTest::addColumn<int>("count");
+    QTest::newRow("few positions") << 3 << 500;
+    QTest::newRow("few positions, beyond the kept fixes") << 5 << 5000;
+    QTest::newRow("every fix apart, beyond the kept fixes") << 0 << 4000;
+    QTest::newRow("one position") << 1 << 10;
+}
+
+// Fixes on repeated positions are walked once per position: the percentiles are the very ones nearest rank gives
+// over every kept fix, and the spots are the kept fixes' distinct positions.
+void AccuracyTest::repeatedPositionsCountOnce() {
+    QFETCH(int, steps);
+    QFETCH(int, count);
+    TPositionStats stats;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> step(0, std::max(steps - 1, 0));
+    std::normal_distribution<double> normal(0, 3);
+    for (int i = 0; i < count; ++i)
+        stats.Add(steps ? FixAt(0.02 * step(random), 0.02 * step(random)) : FixAt(normal(random), normal(random)));
+    std::vector<double> radii;
+    for (const TOffset& offset : stats.Scatter())
+        radii.push_back(std::hypot(offset.East, offset.North));
+    const auto nearestRank = [&](double share) {
+        const auto nth = radii.begin() + std::ptrdiff_t(std::ceil(share * double(radii.size())) - 1);
+        std::nth_element(radii.begin(), nth, radii.end());
+        return *nth;
+    };
+    const TAccuracy accuracy = stats.Summary();
+    QCOMPARE(accuracy.Cep50, nearestRank(0.50));
+    QCOMPARE(accuracy.Cep95, nearestRank(0.95));
+
+    const auto sorted = [](std::vector<TOffset> offsets) {
+        std::vector<std::pair<double, double>> points;
+        for (const TOffset& offset : offsets)
+            points.emplace_back(offset.East, offset.North);
+        std::sort(points.begin(), points.end());
+        return points;
+    };
+    auto kept = sorted(stats.Scatter());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    QVERIFY(sorted(stats.Spots()) == kept);
+    if (steps) QVERIFY(stats.Spots().size() <= std::size_t(steps * steps));
 }
 
 // A stationary receiver's fixes through the receiver model, against figures worked out here on a flat

@@ -1,6 +1,7 @@
 // The receiver views as painted from the receiver model: each area blank before data and filled after a replayed
 // capture, bars, needle and scatter where the data puts them, the texts beside them, "定位" clearing the run, and
 // every view grey once the line has been quiet for 3 s.
+#include "Backdrop.h"
 #include "ChunkText.h"
 #include "FormPlacement.h"
 #include "Receiver.h"
@@ -9,6 +10,7 @@
 #include "ReceiverViews.h"
 #include "Sentences.h"
 
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -137,6 +139,9 @@ private slots:
     void numbersWithoutSeparators();
     void repaintsMatchAFirstPaint_data();
     void repaintsMatchAFirstPaint();
+    void keptPixelsFollowTheRun();
+    void textsFromPiecesMatchWholeTexts();
+    void backdropsMatchDrawingAfresh();
 };
 
 void PaintTest::areasFillWithACapture_data() {
@@ -453,6 +458,126 @@ void PaintTest::repaintsMatchAFirstPaint() {
     const QImage first = Render(fresh.Views, box, fontPixels);
     QCOMPARE(Render(painted.Views, box, fontPixels), first);
     QCOMPARE(Render(fresh.Views, box, fontPixels), first);
+}
+
+// Views painted all along, with their kept texts, guides and fixes, show after every turn of a run what views
+// painting the same data for the first time show: as fixes spread and the scale grows, when the line goes quiet and
+// everything greys, when a new run begins, and when data comes back.
+void PaintTest::keptPixelsFollowTheRun() {
+    const auto burst = [](int second, int spread) {
+        const QByteArray time = QStringLiteral("1200%1.00").arg(second % 60, 2, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray latitude =
+            QStringLiteral("4807.%1").arg(38 + second % 3 * spread, 3, 10, QLatin1Char('0')).toLatin1();
+        return Gga(time, latitude, 'N', "01131.000", 'E', "545.4") + Rmc(time, "5.0", QByteArray::number(second * 7)) +
+               Sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1") +
+               Gsv(1, {{4, 40, 83, 20 + second % 30}, {5, 17, 308, 18}, {9, 7, 344, second % 2 ? 0 : 39}});
+    };
+    struct TStep {
+        const char* Name;
+        std::function<void(Viewed&)> Take;
+    };
+    const std::vector<TStep> steps{
+        {"close fixes",
+         [&](Viewed& v) {
+             for (int s = 1; s <= 5; ++s)
+                 v.Feed(burst(s, 1), 1000 * s);
+         }},
+        {"wider fixes",
+         [&](Viewed& v) {
+             for (int s = 6; s <= 9; ++s)
+                 v.Feed(burst(s, 300), 1000 * s);
+         }},
+        {"quiet", [](Viewed& v) { v.Views.Tick(12000); }},
+        {"new run", [](Viewed& v) { v.Views.Reset(); }},
+        {"data again", [&](Viewed& v) { v.Feed(burst(13, 1), 13000); }},
+    };
+    Viewed painted;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step].Take(painted);
+        Viewed fresh;
+        for (std::size_t taken = 0; taken <= step; ++taken)
+            steps[taken].Take(fresh);
+        for (const Box box : {Box::Panel, Box::Compass})
+            QVERIFY2(Render(painted.Views, box) == Render(fresh.Views, box), steps[step].Name);
+    }
+}
+
+// Texts with numbers are put together from digits and words drawn once: cell by cell they show the very pixels
+// of the same texts drawn whole, cut at the cells' edges alike.
+void PaintTest::textsFromPiecesMatchWholeTexts() {
+    const QStringList texts{
+        "0",
+        "1234567890",
+        "定位精度：样本 3600",
+        "语句统计（近 10 秒）：98765 字节/秒，校验错 0",
+        "高程 -12.3 ~ 1234.5 m",
+        "非GP发送方 2972",
+        "GNGSA\t10\t0",
+        "$GP1x9",
+        "航向 359.9°",
+        "卫星数 40，已用 24",
+        "串口 /dev/ttyUSB0 已 3 秒以上没有收到任何数据，各视图为旧数据",
+    };
+    for (const int width : {400, 57, 3}) {
+        QImage cells(Panel, QImage::Format_RGB32), whole(Panel, QImage::Format_RGB32);
+        cells.fill(ButtonFace);
+        whole.fill(ButtonFace);
+        QPainter cellPainter(&cells), wholePainter(&whole);
+        ReceiverPanel::TTextCells kept;
+        for (QPainter* painter : {&cellPainter, &wholePainter})
+            painter->setFont(ViewFont());
+        kept.BeginPaint(cellPainter);
+        for (qsizetype row = 0; row < texts.size(); ++row) {
+            const QRect cell(5, 3 + int(row) * 17, width, ReceiverPanel::LineHeight);
+            const QColor color = row % 2 ? ReceiverPanel::Cep95Color : QColor(Qt::black);
+            kept.Draw(cellPainter, cell, texts[row], color);
+            wholePainter.setPen(color);
+            wholePainter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts[row]);
+        }
+        kept.EndPaint();
+        QVERIFY2(cells == whole, qPrintable(QString::number(width)));
+    }
+}
+
+// The rings and guides copied from an image show what drawing them afresh shows, in every ink, area and
+// background, and a scaled painter draws them afresh.
+void PaintTest::backdropsMatchDrawingAfresh() {
+    TBackdrop backdrop;
+    const auto paint = [&](QImage& image, const QColor& background, QRect area, const QColor& ink, bool kept,
+                           double scale) {
+        image.fill(background);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.setBrush(background);
+        const auto draw = [&](QPainter& on) {
+            on.setPen(ink);
+            on.drawEllipse(QRectF(area).adjusted(0.5, 1.5, -2, -1));
+            on.drawLine(area.topLeft(), area.bottomRight());
+        };
+        if (kept)
+            backdrop.Paint(painter, area, ink, draw);
+        else
+            draw(painter);
+    };
+    const struct {
+        QColor Background;
+        QRect Area;
+        QColor Ink;
+        double Scale;
+    } turns[] = {
+        {ButtonFace, {4, 128, 136, 136}, ReceiverPanel::GuideColor, 1},
+        {ButtonFace, {4, 128, 136, 136}, ReceiverPanel::StaleColor, 1},
+        {Qt::white, {4, 128, 136, 136}, ReceiverPanel::StaleColor, 1},
+        {Qt::white, {0, 0, 129, 129}, ReceiverPanel::RingColor, 1},
+        {Qt::white, {0, 0, 129, 129}, ReceiverPanel::RingColor, 1.5},
+        {ButtonFace, {4, 128, 136, 136}, ReceiverPanel::GuideColor, 1},
+    };
+    for (const auto& turn : turns) {
+        QImage kept(Panel, QImage::Format_RGB32), afresh(Panel, QImage::Format_RGB32);
+        paint(kept, turn.Background, turn.Area, turn.Ink, true, turn.Scale);
+        paint(afresh, turn.Background, turn.Area, turn.Ink, false, turn.Scale);
+        QCOMPARE(kept, afresh);
+    }
 }
 
 QTEST_MAIN(PaintTest)
