@@ -77,6 +77,7 @@ void TTextCells::BeginPaint(const QPainter& painter) {
     if (painter.font() == Font && painter.renderHints() == Hints && dpi == Dpi) return;
     Cells.clear();
     Pieces.clear();
+    FirstPaint = true;
     Font = painter.font();
     Hints = painter.renderHints();
     Dpi = dpi;
@@ -100,6 +101,7 @@ void TTextCells::Draw(QPainter& painter, QRect cell, const QString& text, const 
 }
 
 void TTextCells::EndPaint() {
+    FirstPaint = false;
     Cells.removeIf([](const auto& cell) { return !cell.value().Drawn; });
     for (TCell& cell : Cells)
         cell.Drawn = false;
@@ -107,7 +109,7 @@ void TTextCells::EndPaint() {
 
 TTextCells::TCell TTextCells::Render(const TKey& key) {
     const bool composable = key.Alignment == Qt::AlignLeft && std::any_of(key.Text.begin(), key.Text.end(), IsDigit);
-    if (composable && ComposesExactly())
+    if (composable && !FirstPaint && ComposesExactly())
         if (std::optional<TGlyphs> glyphs = Compose(key)) return {*glyphs};
     return {Cropped(DrawWhole(key.Size, key.Text, key.Color, key.Alignment))};
 }

@@ -76,6 +76,9 @@ private:
     QSize Dpi;
     bool Copying = false;
     std::optional<bool> Composing; // whether pieces give this font's very pixels, once tried
+    // On the first paint in a font every cell is new and drawn whole: trying the font costs more than its few
+    // texts, and the window's first paint should come soon. Pieces serve the texts that change after it.
+    bool FirstPaint = true;
 };
 
 } // namespace ReceiverPanel
