@@ -2,23 +2,17 @@
 // of every length and shape, and the small numbers of a satellite, whether the sentence ends within the chunk
 // or the chunk ends with it.
 #include "Receiver.h"
+#include "RecordText.h"
 
 #include <QTest>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-// The sentence with its checksum and line end.
 std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char checksum[8];
-    std::snprintf(checksum, sizeof checksum, "*%02X\r\n", sum);
-    return "$" + body + checksum;
+    return Sentence(QByteArray::fromStdString(body)).toStdString();
 }
 
 // The ways a sentence arrives: followed by more in the same chunk, or last in its chunk with nothing after it.
