@@ -1,6 +1,7 @@
 #include "DetailsPaint.h"
 
 #include "DetailsGeometry.h"
+#include "ReceiverPanelBars.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -96,14 +97,8 @@ void TMarkerSprites::Draw(QPainter& painter, TGnss system, QPoint at, double rad
 }
 
 void FillOutline(QPainter& painter, const QRect& rect, const QColor& color) {
-    if (rect.width() <= 2 || rect.height() <= 2) {
-        painter.fillRect(rect, color);
-        return;
-    }
-    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), color);
-    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), color);
-    painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), color);
-    painter.fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), color);
+    for (const QRect& side : ReceiverPanel::OutlineRects(rect))
+        painter.fillRect(side, color);
 }
 
 QColor SnrColor(int snr) {

@@ -65,7 +65,7 @@ inline const QColor StaleColor(150, 150, 150);
 inline const QColor NoDataColor(205, 205, 205);
 
 // The one-pixel outline just inside the rectangle, the pixels drawRect(rect.adjusted(0, 0, -1, -1)) inks with a
-// one-pixel pen, as four fills: stroking a rectangle costs several times as much.
+// one-pixel pen, as fills of the main window's bar outlines: stroking a rectangle costs several times as much.
 void FillOutline(QPainter& painter, const QRect& rect, const QColor& color);
 
 // SNR in dB-Hz from red (10 and below) through yellow to green (45 and above); untracked (below 0) grey.
