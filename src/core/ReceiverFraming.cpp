@@ -30,12 +30,6 @@ int HexValue(char c) {
     return HexValues[static_cast<unsigned char>(c)];
 }
 
-// The first CR, LF or '$' in [from, end), or nullptr.
-const char* FindLineEnd(const char* from, const char* end) {
-    const auto found = std::find_if(from, end, EndsLine);
-    return found == end ? nullptr : found;
-}
-
 bool IsProprietary(std::string_view address) {
     return !address.empty() && address[0] == 'P';
 }
@@ -54,73 +48,74 @@ void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFi
     if (!bytes.empty() && !FirstByteMs) FirstByteMs = nowMs;
     StartClock(nowMs);
     DropSilentGroups();
-    if (bytes.empty()) return;
     OnFix = onFix; // for this call only: the caller's function may not outlive it
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    if (PartialLength > 0) at = ResumePartial(at, end);
-    if (SkippingLongLine && at < end) {
-        const char* lineEnd = FindLineEnd(at, end);
-        SkippingLongLine = lineEnd == nullptr;
-        at = lineEnd ? lineEnd : end;
-    }
-    while (at < end) {
-        const char* dollar = nmeascan::FindDollar(at, end);
-        if (!dollar) break;
-        at = ReadSentence(dollar, end);
+    char* const slice = Window + MaxSentenceChars;
+    for (std::size_t at = 0; at < bytes.size(); at += SliceBytes) {
+        const std::size_t length = std::min(SliceBytes, bytes.size() - at);
+        std::memcpy(slice, bytes.data() + at, length);
+        std::memset(slice + length, 0, WindowPad);
+        ReadSlice(slice - HeldLength, HeldLength + length);
     }
     OnFix = nullptr;
 }
 
-// Completes the sentence cut at the end of the previous chunk, or finds it too long; returns where reading
-// goes on in this chunk.
-const char* TModel::ResumePartial(const char* at, const char* end) {
-    const std::size_t room = sizeof Partial - PartialLength;
-    const char* const stop = at + std::min(room, static_cast<std::size_t>(end - at));
-    const char* const lineEnd = FindLineEnd(at, stop);
-    const char* const taken = lineEnd ? lineEnd + 1 : stop;
-    std::memcpy(Partial + PartialLength, at, static_cast<std::size_t>(taken - at));
-    PartialLength += static_cast<std::size_t>(taken - at);
-    if (!lineEnd && PartialLength < sizeof Partial) return end; // still cut: the whole chunk is in Partial
-    const std::size_t length = PartialLength;
-    PartialLength = 0;
-    ReadSentence(Partial, Partial + length); // ends within Partial or at its limit, never cut again
-    return lineEnd ? lineEnd : taken;
+// Reads every sentence that ends in the bytes, and holds the one cut at their end for the next slice.
+void TModel::ReadSlice(const char* bytes, std::size_t length) {
+    Classes.Classify(bytes, length);
+    HeldLength = 0;
+    std::size_t at = 0;
+    if (SkippingLongLine) {
+        at = NextLineEnd(bytes, 0);
+        if (at == TClasses::NoBit) return;
+        SkippingLongLine = false;
+    }
+    while ((at = Classes.NextBit(Classes.Dollars, at)) != TClasses::NoBit) {
+        const std::size_t body = at + 1;
+        std::size_t end = Classes.NextBit(Classes.Stops, body);
+        const bool badCharacter = end != TClasses::NoBit && !EndsLine(bytes[end]);
+        if (badCharacter) end = NextLineEnd(bytes, end + 1);
+        if (end != TClasses::NoBit && end - body <= MaxBody) {
+            CheckSentence(bytes, body, end - body, badCharacter);
+            at = end;
+        } else if (length - body > MaxBody) {
+            Reject(TRejection::TooLong);
+            at = NextLineEnd(bytes, body + MaxBody + 1);
+            SkippingLongLine = at == TClasses::NoBit;
+            if (SkippingLongLine) return;
+        } else {
+            HeldLength = length - at;
+            std::memmove(Window + MaxSentenceChars - HeldLength, bytes + at, HeldLength);
+            return;
+        }
+    }
 }
 
-// Reads the sentence whose '$' is at `dollar`; returns the place of its line end, where reading goes on.
-const char* TModel::ReadSentence(const char* dollar, const char* end) {
-    const char* const body = dollar + 1;
-    const char* const limit = body + std::min(MaxBody + 1, static_cast<std::size_t>(end - body));
-    const TBodyScan scan = ScanBody(body, limit, end);
-    if (scan.Ended) {
-        CheckSentence(scan);
-        return body + scan.Length;
-    }
-    if (static_cast<std::size_t>(limit - body) == MaxBody + 1) {
-        Reject(TRejection::TooLong);
-        const char* lineEnd = FindLineEnd(limit, end);
-        SkippingLongLine = lineEnd == nullptr;
-        return lineEnd ? lineEnd : end;
-    }
-    std::memcpy(Partial, dollar, static_cast<std::size_t>(end - dollar));
-    PartialLength = static_cast<std::size_t>(end - dollar);
-    return end;
+// The place of the first CR, LF or '$' at or after `from`, or NoBit.
+std::size_t TModel::NextLineEnd(const char* bytes, std::size_t from) const {
+    std::size_t stop = Classes.NextBit(Classes.Stops, from);
+    while (stop != TClasses::NoBit && !EndsLine(bytes[stop]))
+        stop = Classes.NextBit(Classes.Stops, stop + 1);
+    return stop;
 }
 
-void TModel::CheckSentence(const TBodyScan& scan) {
-    if (scan.Length == 0) return; // a lone '$', as in "$$GPGGA"
-    if (scan.BadCharacter) return Reject(TRejection::BadCharacter);
-    std::size_t dataLength = scan.Length;
-    const int star = FirstBit(scan.Stars);
-    if (star >= 0) {
-        const std::size_t place = static_cast<std::size_t>(star);
-        if (place + 3 != scan.Length) return Reject(TRejection::BadChecksum);
+// Judges the sentence whose body of `length` characters starts at place `body` of the slice.
+void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter) {
+    if (length == 0) return; // a lone '$', as in "$$GPGGA"
+    if (badCharacter) return Reject(TRejection::BadCharacter);
+    TBodyScan scan;
+    scan.Text = bytes + body;
+    scan.Length = length;
+    std::size_t dataLength = length;
+    const std::size_t star = Classes.NextBit(Classes.Stars, body);
+    const bool checked = star < body + length;
+    if (checked) {
+        const std::size_t place = star - body;
+        if (place + 3 != length) return Reject(TRejection::BadChecksum);
         const int high = HexValue(scan.Text[place + 1]), low = HexValue(scan.Text[place + 2]);
-        const int sum = scan.Xor ^ '*' ^ scan.Text[place + 1] ^ scan.Text[place + 2];
-        if (high < 0 || low < 0 || sum != high * 16 + low) return Reject(TRejection::BadChecksum);
+        if (high < 0 || low < 0 || XorOf(scan.Text, place) != high * 16 + low) return Reject(TRejection::BadChecksum);
         dataLength = place;
     }
+    Classes.BitsFrom(Classes.Commas, body, scan.Commas);
     const int firstComma = FirstBit(scan.Commas);
     const std::size_t addressLength =
         firstComma >= 0 ? std::min(static_cast<std::size_t>(firstComma), dataLength) : dataLength;
@@ -129,7 +124,7 @@ void TModel::CheckSentence(const TBodyScan& scan) {
     sentencefields::TFields fields;
     if (!Decode(address, scan, dataLength, fields)) return Reject(TRejection::BadLayout);
     ++Counts.Accepted;
-    Counts.Unchecked += star < 0;
+    Counts.Unchecked += !checked;
     LastSentenceMs = NowMs;
     // Nearly every sentence comes from the talker of the one before: only a change is looked at.
     if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);

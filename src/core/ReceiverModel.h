@@ -72,13 +72,17 @@ public:
     std::int64_t SecondsRun = 0, SecondsWithFix = 0; // whole seconds since the first byte, counting its own
 
 private:
-    // Framing (ReceiverFraming.cpp).
-    char Partial[sentencescan::MaxSentenceChars + 1]{}; // a sentence cut at the end of a chunk, '$' first
-    std::size_t PartialLength = 0;
+    // Framing (ReceiverFraming.cpp). Received bytes are read a slice at a time in Window, right after the
+    // unfinished sentence held from the slice before, and followed by zeros so that nothing past them is read.
+    static constexpr std::size_t SliceBytes = 2048, WindowPad = 16;
+    using TClasses = sentencescan::TByteClasses<sentencescan::MaxSentenceChars + SliceBytes>;
+    alignas(16) char Window[sentencescan::MaxSentenceChars + SliceBytes + WindowPad]{};
+    std::size_t HeldLength = 0; // the held sentence, '$' first, ends at Window + MaxSentenceChars
     bool SkippingLongLine = false;
-    const char* ResumePartial(const char* at, const char* end);
-    const char* ReadSentence(const char* dollar, const char* end);
-    void CheckSentence(const sentencescan::TBodyScan& scan);
+    TClasses Classes; // of the slice being read
+    void ReadSlice(const char* bytes, std::size_t length);
+    std::size_t NextLineEnd(const char* bytes, std::size_t from) const;
+    void CheckSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void NoteTalker(std::string_view address);
     std::array<std::uint64_t, (26 * 26 + 63) / 64> TalkersSeen{}; // bit 26 * first + second letter, from 'A'

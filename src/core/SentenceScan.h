@@ -1,9 +1,8 @@
-// One pass over a sentence's bytes, sixteen at a time where the processor allows: where its line ends, the XOR
-// of its characters, where its commas and '*' stand and whether it holds a byte no sentence may hold.
+// One pass over a stretch of received bytes, sixteen at a time where the processor allows, marking in bitmaps
+// where sentences start, where lines may end, and where commas and '*' stand; sentences are then framed and
+// judged from the bitmaps, a few bit operations each, instead of being scanned again byte by byte.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -22,129 +21,115 @@ inline constexpr std::size_t MaxBody = MaxSentenceChars - 1; // after the '$'
 inline bool EndsLine(char c) {
     return c == '\r' || c == '\n' || c == '$';
 }
-// Printable ASCII only: a NUL, another control character or a byte above 126 breaks a sentence.
-inline bool IsBadCharacter(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e;
-}
 
-struct TBodyScan {
-    std::size_t Length = 0;    // characters after the '$' before the line end, or before the limit
-    bool Ended = false;        // a CR, LF or '$' ends the body within the limit
-    bool BadCharacter = false; // within the body
-    std::uint8_t Xor = 0;      // of the body's characters
-    std::uint64_t Commas[2]{}; // bit i: a ',' at body place i
-    std::uint64_t Stars[2]{};  // bit i: a '*' at body place i
-    // The body, with at least Readable bytes that may be read past its end, so that a field can be loaded
-    // several bytes at once: in the chunk itself, or in Copy when the chunk ends sooner.
-    static constexpr std::size_t Readable = 16;
-    const char* Text = nullptr;
-    char Copy[MaxBody + 1 + Readable];
+// A stretch of bytes with its bitmaps: bit i of word i / 64 stands for the byte at place i.
+template <std::size_t MaxBytes> struct TByteClasses {
+    // Two words past the last, always zero, so that a sentence's 128 bits can be taken from any place.
+    static constexpr std::size_t Words = (MaxBytes + 63) / 64 + 2;
+    static constexpr std::size_t NoBit = ~std::size_t{0};
+    std::uint64_t Dollars[Words];
+    std::uint64_t Stops[Words]; // '$', CR, LF and every byte no sentence may hold: below 32, 127, above 127
+    std::uint64_t Commas[Words];
+    std::uint64_t Stars[Words];
+    std::size_t Length = 0;
+
+    // Marks the `length` bytes from `bytes`; the bytes up to the next multiple of 16 past them may be read.
+    void Classify(const char* bytes, std::size_t length) {
+        Length = length;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Sixteen bits at a time, stored where they belong in the little-endian words.
+        const auto store = [](std::uint64_t* words, std::size_t block, int bits) {
+            const auto half = static_cast<std::uint16_t>(bits);
+            std::memcpy(reinterpret_cast<char*>(words) + 2 * block, &half, sizeof half);
+        };
+        for (std::size_t at = 0; at < length; at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const __m128i dollars = _mm_cmpeq_epi8(block, _mm_set1_epi8('$'));
+            // Adding one moves 127 and 255 among the negatives, with the bytes above 127, so that one signed
+            // compare finds them all and the control characters.
+            const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
+            store(Dollars, at / 16, _mm_movemask_epi8(dollars));
+            store(Stops, at / 16, _mm_movemask_epi8(_mm_or_si128(dollars, outside)));
+            store(Commas, at / 16, _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+            store(Stars, at / 16, _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('*'))));
+        }
+#else
+        const std::size_t used = (length + 63) / 64;
+        for (std::uint64_t* words : {Dollars, Stops, Commas, Stars})
+            std::memset(words, 0, used * sizeof *words);
+        for (std::size_t at = 0; at < length; ++at) {
+            const auto c = static_cast<unsigned char>(bytes[at]);
+            const std::uint64_t bit = std::uint64_t{1} << at % 64;
+            if (c == '$') Dollars[at / 64] |= bit;
+            if (c == '$' || c < 0x20 || c > 0x7e) Stops[at / 64] |= bit;
+            if (c == ',') Commas[at / 64] |= bit;
+            if (c == '*') Stars[at / 64] |= bit;
+        }
+#endif
+        // Clears what lies past the bytes: the rest of the last word and the two words after it.
+        const std::size_t last = length / 64;
+        const std::uint64_t kept = (std::uint64_t{1} << length % 64) - 1;
+        for (std::uint64_t* words : {Dollars, Stops, Commas, Stars}) {
+            words[last] &= kept;
+            words[last + 1] = words[last + 2] = 0;
+        }
+    }
+
+    // The place of the first set bit at or after `from` (at most Length), or NoBit.
+    std::size_t NextBit(const std::uint64_t* words, std::size_t from) const {
+        std::size_t word = from / 64;
+        std::uint64_t bits = words[word] & ~std::uint64_t{0} << from % 64;
+        while (bits == 0) {
+            if (++word > Length / 64) return NoBit;
+            bits = words[word];
+        }
+        return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+
+    // The 128 bits from place `from` (at most Length), the first in the first word's lowest bit.
+    static void BitsFrom(const std::uint64_t* words, std::size_t from, std::uint64_t (&bits)[2]) {
+        const std::size_t word = from / 64;
+        const unsigned shift = from % 64;
+        using TWide = unsigned __int128;
+        bits[0] = static_cast<std::uint64_t>((words[word] | TWide{words[word + 1]} << 64) >> shift);
+        bits[1] = static_cast<std::uint64_t>((words[word + 1] | TWide{words[word + 2]} << 64) >> shift);
+    }
 };
 
-// Points the scan's Text at the body, or at a copy of it where the chunk ends within Readable bytes of its end.
-inline void KeepReadable(TBodyScan& scan, const char* body, const char* end) {
-    const auto readable = static_cast<std::size_t>(end - body);
-    scan.Text = body;
-    if (readable - scan.Length >= TBodyScan::Readable) return;
-    const std::size_t copied = std::min(readable, scan.Length + TBodyScan::Readable);
-    std::memcpy(scan.Copy, body, copied);
-    std::memset(scan.Copy + copied, 0, sizeof scan.Copy - copied);
-    scan.Text = scan.Copy;
-}
-
+// The XOR of the n bytes from `from`; the bytes up to the next multiple of 16 past them may be read.
+inline std::uint8_t XorOf(const char* from, std::size_t n) {
 #if defined(__SSE2__)
-inline std::uint64_t Mask64(const __m128i (&blocks)[4], char c) {
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
-        const auto found = _mm_movemask_epi8(_mm_cmpeq_epi8(blocks[k], _mm_set1_epi8(c)));
-        mask |= std::uint64_t{static_cast<unsigned>(found)} << (16 * k);
-    }
-    return mask;
-}
-
-// CR, LF, '$' and every byte no sentence may hold: below 32, 127, above 127 (negative as signed bytes).
-inline std::uint64_t StopMask64(const __m128i (&blocks)[4]) {
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
-        // Adding one moves 127 and 255 among the negatives, with the bytes above 127, so that one signed
-        // compare finds them all and the control characters.
-        const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(blocks[k], _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
-        const __m128i stops = _mm_or_si128(outside, _mm_cmpeq_epi8(blocks[k], _mm_set1_epi8('$')));
-        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(stops))} << (16 * k);
-    }
-    return mask;
-}
-#endif
-
-// Scans the body after a '$' at `body - 1` up to its line end, at most up to `limit`, 64 bytes at a time; reads
-// no byte at or past `end` (limit <= end).
-inline TBodyScan ScanBody(const char* body, const char* limit, const char* end) {
-    TBodyScan scan;
-    const auto room = static_cast<std::size_t>(limit - body);
-#if defined(__SSE2__)
-    // 64 bytes from PrefixMasks + 64 - n keep the first n bytes of a window.
-    alignas(16) static constexpr auto PrefixMasks = [] {
-        std::array<signed char, 128> masks{};
-        for (std::size_t i = 0; i < 64; ++i)
-            masks[i] = -1;
-        return masks;
-    }();
-    __m128i xors = _mm_setzero_si128();
-    for (std::size_t window = 0; window < 2 && 64 * window < room; ++window) {
-        const char* bytes = body + 64 * window;
-        alignas(16) char tail[64];
-        if (end - bytes < 64) {
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, bytes, static_cast<std::size_t>(end - bytes));
-            bytes = tail;
-        }
-        __m128i blocks[4];
-        for (int k = 0; k < 4; ++k)
-            blocks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-        const std::size_t left = room - 64 * window;
-        std::uint64_t stops = StopMask64(blocks) & (left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1);
-        std::size_t length = left >= 64 ? 64 : left;
-        for (; stops; stops &= stops - 1) {
-            const int place = std::countr_zero(stops);
-            if (EndsLine(bytes[place])) {
-                length = static_cast<std::size_t>(place);
-                scan.Ended = true;
-                break;
-            }
-            scan.BadCharacter = true;
-        }
-        const std::uint64_t inBody = length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
-        scan.Commas[window] = Mask64(blocks, ',') & inBody;
-        scan.Stars[window] = Mask64(blocks, '*') & inBody;
-        const signed char* const keep = PrefixMasks.data() + 64 - length;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 * k));
-            xors = _mm_xor_si128(xors, _mm_and_si128(blocks[k], mask));
-        }
-        scan.Length = 64 * window + length;
-        if (scan.Ended) break;
-    }
-    xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 8));
-    xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 4));
-    xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 2));
-    xors = _mm_xor_si128(xors, _mm_srli_si128(xors, 1));
-    scan.Xor = static_cast<std::uint8_t>(_mm_cvtsi128_si32(xors));
-    if (scan.Ended) KeepReadable(scan, body, end);
+    // 16 bytes from KeepFirst + 16 - k keep the first k bytes of a block.
+    alignas(16) static constexpr signed char KeepFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, -1, -1, -1, -1, -1};
+    __m128i sum = _mm_setzero_si128();
+    std::size_t at = 0;
+    for (; at + 16 <= n; at += 16)
+        sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepFirst + 16 - (n - at)));
+    sum = _mm_xor_si128(sum, _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at))));
+    sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
+    sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 4));
+    auto folded = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    folded ^= folded >> 16;
+    folded ^= folded >> 8;
+    return static_cast<std::uint8_t>(folded);
 #else
-    const char* at = body;
-    for (; at < limit && !EndsLine(*at); ++at) {
-        const auto place = static_cast<int>(at - body);
-        scan.Xor ^= static_cast<std::uint8_t>(*at);
-        scan.BadCharacter |= IsBadCharacter(*at);
-        if (*at == ',') scan.Commas[place / 64] |= std::uint64_t{1} << (place % 64);
-        if (*at == '*') scan.Stars[place / 64] |= std::uint64_t{1} << (place % 64);
-    }
-    scan.Length = static_cast<std::size_t>(at - body);
-    scan.Ended = at < limit;
-    if (scan.Ended) KeepReadable(scan, body, end);
+    std::uint8_t sum = 0;
+    for (std::size_t at = 0; at < n; ++at)
+        sum ^= static_cast<std::uint8_t>(from[at]);
+    return sum;
 #endif
-    return scan;
 }
+
+// A framed sentence's body, after its '$' and before its line end, with its commas: with at least Readable bytes
+// that may be read past its end, so that a field can be loaded several bytes at once.
+struct TBodyScan {
+    static constexpr std::size_t Readable = 16;
+    const char* Text = nullptr;
+    std::size_t Length = 0;
+    std::uint64_t Commas[2]{}; // bit i: a ',' at body place i, for the first 128 places
+};
 
 // The first place of a set bit, or -1.
 inline int FirstBit(const std::uint64_t (&words)[2]) {
