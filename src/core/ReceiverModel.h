@@ -3,8 +3,8 @@
 // once, so that whatever arrives, nothing is allocated per sentence and memory stays bounded.
 #pragma once
 
+#include "FieldReader.h"
 #include "Receiver.h"
-#include "SentenceFields.h"
 #include "SentenceScan.h"
 
 #include <array>
@@ -29,8 +29,8 @@ inline constexpr std::int64_t GsvLifetimeMs = 5000; // a group not repeated for 
 using TOnFix = std::function<void(const TFix&)>;
 
 // Receivers send 0, 99.0 or 99.99 for a DOP they have not got.
-inline double Dop(const std::optional<double>& value) {
-    return value && *value > 0 && *value < 99 ? *value : NAN;
+inline double Dop(double value) {
+    return value > 0 && value < 99 ? value : NAN;
 }
 using sentencefields::TFieldReader;
 

@@ -93,11 +93,9 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     const int satellites = count / PerSatellite;
     const std::string_view signalField = count % PerSatellite ? fields.Text(fields.Count() - 1) : "0";
     const auto signal = SignalId(signalField.empty() ? "0" : signalField);
-    // The header's numbers and the satellites' in one reading; an absent message number, below every number a
-    // field may hold, fails the checks below as a broken one does.
-    constexpr int Absent = -1000;
-    int numbers[sentencefields::MaxFields];
-    fields.IntegersOr(1, Header + PerSatellite * satellites, Absent, numbers);
+    // The header's numbers and the satellites' in one reading; an absent message number fails the checks below
+    // as a broken one does.
+    const auto numbers = fields.Integers(1, Header + PerSatellite * satellites);
     const int messages = numbers[0], message = numbers[1];
     if (fields.Broken || !signal || message < 1 || message > messages || messages > 255) return false;
 
@@ -116,12 +114,16 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
     const TNumbering numbering = TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
-        const int* const read = numbers + Header + PerSatellite * k; // number, elevation, azimuth, SNR
-        const TSatelliteNumber number = NumberedSatellite(numbering, read[0]);
+        const int at = Header + PerSatellite * k; // number, elevation, azimuth, SNR
+        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[at]);
         if (number.System == TGnss::Unknown) continue;
-        run.Satellites[run.Count++] = {
-            number.System, number.Svid, Within(read[1], -90, 90), Within(read[2], 0, 359), Within(read[3], 0, 99),
-            *signal,       false};
+        run.Satellites[run.Count++] = {number.System,
+                                       number.Svid,
+                                       Within(numbers[at + 1], -90, 90),
+                                       Within(numbers[at + 2], 0, 359),
+                                       Within(numbers[at + 3], 0, 99),
+                                       *signal,
+                                       false};
     }
     if (message < messages)
         ++run.NextMessage;
@@ -137,11 +139,10 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     // With Places places the 4.11 system ID makes 18 fields; receivers with 24 places send 29 or 30.
     const bool hasSystemId = (count - 6) % Places == 0;
     const int places = count - 5 - hasSystemId;
-    int modeAndNumbers[sentencefields::MaxFields]; // the mode, then the satellites, 0 for each absent one
-    fields.IntegersOr(2, 1 + places, 0, modeAndNumbers);
+    const auto modeAndNumbers = fields.Integers(2, 1 + places); // the mode, then the satellites
     const int mode = modeAndNumbers[0];
-    const int* const numbers = modeAndNumbers + 1;
-    const auto pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places), vdop = fields.Decimal(5 + places);
+    const double pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places),
+                 vdop = fields.Decimal(5 + places);
     // Some BeiDou receivers send a fourth DOP where NMEA 4.11 puts the system ID.
     const std::string_view lastField = hasSystemId ? fields.Text(6 + places) : std::string_view();
     const auto systemId = nmeascan::PlainDigits(lastField);
@@ -160,7 +161,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     const TNumbering numbering = systemId ? SystemIdNumbering(*systemId).value_or(TalkerNumbering(talker[0], talker[1]))
                                           : TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < places; ++k) {
-        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[k]);
+        const TSatelliteNumber number = NumberedSatellite(numbering, modeAndNumbers[1 + k]);
         if (number.System == TGnss::Unknown || UsedCount == MaxUsed) continue;
         const std::size_t key = UsedKey(number.System, number.Svid);
         UsedCount += !IsUsed(key);
