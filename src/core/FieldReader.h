@@ -25,9 +25,11 @@ inline std::uint64_t LoadWord(const char* at) {
     return bytes;
 }
 
-// The lowest n bytes of a word (n 1 to 8).
+// The lowest n bytes of a word (n 0 to 8), looked up: a shift by a computed count takes several instructions.
 inline std::uint64_t FirstBytes(unsigned n) {
-    return ~std::uint64_t{0} >> (64 - 8 * n);
+    static constexpr std::uint64_t Masks[] = {
+        0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff, 0xffffffffffffffff};
+    return Masks[n];
 }
 
 // The value of the n digits (0 to 8) lowest in `bytes`, the first lowest.
@@ -47,6 +49,29 @@ inline std::uint64_t NonDigitBytes(std::uint64_t bytes) {
 }
 
 inline constexpr std::uint64_t WholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// As nmeascan::PlainDecimal on the `length` characters (1 to 8) at `at`, false where that is empty: as nearly
+// every decimal a receiver sends, one word, the point taken out, the mantissa divided once.
+inline bool ShortDecimal(const char* at, unsigned length, double& value) {
+    const std::uint64_t bytes = LoadWord(at);
+    const std::uint64_t others = NonDigitBytes(bytes) & FirstBytes(length);
+    if (others == 0) {
+        value = DigitsWordValue(bytes, length);
+        return true;
+    }
+    const unsigned point = static_cast<unsigned>(std::countr_zero(others)) / 8;
+    if ((others & (others - 1)) != 0 || at[point] != '.' || length == 1) return false;
+    const std::uint64_t before = (std::uint64_t{1} << 8 * point) - 1;
+    value = static_cast<double>(DigitsWordValue((bytes & before) | (bytes >> 8 & ~before), length - 1)) /
+            nmeascan::PowersOfTen[length - 1 - point];
+    return true;
+}
+
+// The same on 9 to 16 characters, in two words: a latitude or longitude.
+bool WideDecimal(const char* at, unsigned length, double& value);
+
+// Digits and a point past the sixteen characters WideDecimal takes: still a plain decimal, read in full.
+bool LongDecimal(const char* at, unsigned length, double& value);
 
 struct TTimeOfDay {
     int Hour = 0, Minute = 0;
@@ -116,7 +141,8 @@ public:
         const bool negative = Body[begin] == '-';
         begin += negative || Body[begin] == '+';
         double value;
-        if (!PlainDecimal(begin, end, value) && !LongDecimal(begin, end, value)) return Break(NAN);
+        if (!PlainDecimal(begin, end, value) && !(end - begin > 16 && LongDecimal(Body + begin, end - begin, value)))
+            return Break(NAN);
         return negative ? -value : value;
     }
 
@@ -174,68 +200,12 @@ private:
         return nmeascan::PlainDigits({Body + begin, length}).value_or(-1);
     }
 
-    // As nmeascan::PlainDecimal on the body's places [begin, end), false where that is empty: up to sixteen
-    // characters in one or two words, the point taken out, the mantissa of up to fifteen digits divided once.
+    // As nmeascan::PlainDecimal on the body's places [begin, end), false where that is empty.
     bool PlainDecimal(unsigned begin, unsigned end, double& value) const {
         const unsigned length = end - begin;
-        if (length - 1 >= 16) return false;
-        std::uint64_t low = LoadWord(Body + begin);
-        if (length <= 8) { // as nearly every decimal a receiver sends
-            const std::uint64_t others = NonDigitBytes(low) & FirstBytes(length);
-            if (others == 0) {
-                value = DigitsWordValue(low, length);
-                return true;
-            }
-            const unsigned point = static_cast<unsigned>(std::countr_zero(others)) / 8;
-            if ((others & (others - 1)) != 0 || Body[begin + point] != '.' || length == 1) return false;
-            const std::uint64_t before = (std::uint64_t{1} << 8 * point) - 1;
-            value = static_cast<double>(DigitsWordValue((low & before) | (low >> 8 & ~before), length - 1)) /
-                    nmeascan::PowersOfTen[length - 1 - point];
-            return true;
-        }
-        std::uint64_t high = LoadWord(Body + begin + 8);
-        const std::uint64_t othersLow = NonDigitBytes(low), othersHigh = NonDigitBytes(high) & FirstBytes(length - 8);
-        unsigned digits = length, fraction = 0;
-        if ((othersLow | othersHigh) != 0) {
-            const unsigned point = othersLow ? static_cast<unsigned>(std::countr_zero(othersLow)) / 8
-                                             : 8 + static_cast<unsigned>(std::countr_zero(othersHigh)) / 8;
-            const std::uint64_t extra =
-                othersLow ? (othersLow & (othersLow - 1)) | othersHigh : othersHigh & (othersHigh - 1);
-            if (extra != 0 || Body[begin + point] != '.') return false;
-            if (point < 8) {
-                const std::uint64_t before = (std::uint64_t{1} << 8 * point) - 1;
-                low = (low & before) | ((low >> 8 | high << 56) & ~before);
-                high >>= 8;
-            } else {
-                const std::uint64_t before = (std::uint64_t{1} << 8 * (point - 8)) - 1;
-                high = (high & before) | (high >> 8 & ~before);
-            }
-            digits = length - 1;
-            fraction = length - 1 - point;
-        }
-        if (digits > 15) return false;
-        const std::uint64_t mantissa =
-            DigitsWordValue(low, 8) * WholePowersOfTen[digits - 8] + DigitsWordValue(high, digits - 8);
-        value = static_cast<double>(mantissa) / nmeascan::PowersOfTen[fraction];
-        return true;
+        if (length - 1 < 8) return ShortDecimal(Body + begin, length, value);
+        return length - 1 < 16 && WideDecimal(Body + begin, length, value);
     }
-
-    // Digits beyond the fifteen PlainDecimal takes: still a plain decimal, read in full.
-    bool LongDecimal(unsigned begin, unsigned end, double& value) const {
-        const std::string_view field(Body + begin, end - begin);
-        if (field.size() <= 16) return false;
-        bool point = false;
-        for (const char c : field) {
-            if (c == '.' && !point)
-                point = true;
-            else if (c < '0' || c > '9')
-                return false;
-        }
-        const auto parsed = ParseNmeaDecimal(field);
-        if (parsed) value = *parsed;
-        return parsed.has_value();
-    }
-
 #if defined(__SSE2__)
     // At each place from `from` (a comma at least three places into the body) up to `to`: the number of the up to
     // three digits ending there, or NoNumber at a non-digit. False when a place holds neither digit nor comma, or

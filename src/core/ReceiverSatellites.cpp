@@ -38,16 +38,21 @@ std::optional<std::uint8_t> SignalId(std::string_view field) {
 } // namespace
 
 TGsvRun& TModel::RunOf(std::string_view talker) {
-    TGsvRun* quietest = &Runs[0];
-    for (TGsvRun& run : Runs) {
-        if (run.Talker[0] == talker[0] && run.Talker[1] == talker[1]) return run;
-        if (run.TouchedMs < quietest->TouchedMs || (run.Talker[0] == '\0' && quietest->Talker[0] != '\0'))
-            quietest = &run;
+    const auto isTalkers = [&](const TGsvRun& run) { return run.Talker[0] == talker[0] && run.Talker[1] == talker[1]; };
+    if (isTalkers(Runs[LatestRun])) return Runs[LatestRun];
+    std::size_t quietest = 0;
+    for (std::size_t i = 0; i < Runs.size(); ++i) {
+        const TGsvRun& run = Runs[i];
+        if (isTalkers(run)) return Runs[LatestRun = i];
+        if (run.TouchedMs < Runs[quietest].TouchedMs || (run.Talker[0] == '\0' && Runs[quietest].Talker[0] != '\0'))
+            quietest = i;
     }
-    quietest->Talker[0] = talker[0];
-    quietest->Talker[1] = talker[1];
-    quietest->NextMessage = 0;
-    return *quietest;
+    TGsvRun& run = Runs[LatestRun = quietest];
+    run.Talker[0] = talker[0];
+    run.Talker[1] = talker[1];
+    run.Numbering = TalkerNumbering(talker[0], talker[1]);
+    run.NextMessage = 0;
+    return run;
 }
 
 TGsvGroup& TModel::GroupOf(const char (&talker)[2], std::uint8_t signal) {
@@ -112,10 +117,9 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
         return true;
     }
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
-    const TNumbering numbering = TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
         const int at = Header + PerSatellite * k; // number, elevation, azimuth, SNR
-        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[at]);
+        const TSatelliteNumber number = NumberedSatellite(run.Numbering, numbers[at]);
         if (number.System == TGnss::Unknown) continue;
         run.Satellites[run.Count++] = {number.System,
                                        number.Svid,
