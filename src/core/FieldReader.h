@@ -48,29 +48,51 @@ inline std::uint64_t NonDigitBytes(std::uint64_t bytes) {
     return ((offsets + 0x7676767676767676) | offsets) & 0x8080808080808080;
 }
 
-inline constexpr std::uint64_t WholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
-// As nmeascan::PlainDecimal on the `length` characters (1 to 8) at `at`, false where that is empty: as nearly
-// every decimal a receiver sends, one word, the point taken out, the mantissa divided once.
-inline bool ShortDecimal(const char* at, unsigned length, double& value) {
-    const std::uint64_t bytes = LoadWord(at);
-    const std::uint64_t others = NonDigitBytes(bytes) & FirstBytes(length);
-    if (others == 0) {
-        value = DigitsWordValue(bytes, length);
-        return true;
-    }
-    const unsigned point = static_cast<unsigned>(std::countr_zero(others)) / 8;
-    if ((others & (others - 1)) != 0 || at[point] != '.' || length == 1) return false;
-    const std::uint64_t before = (std::uint64_t{1} << 8 * point) - 1;
-    value = static_cast<double>(DigitsWordValue((bytes & before) | (bytes >> 8 & ~before), length - 1)) /
-            nmeascan::PowersOfTen[length - 1 - point];
+// As nmeascan::PlainDecimal on the `length` characters (1 to 16) at `at`, sixteen bytes of which may be read;
+// false where that is empty. Where the processor allows, the characters are checked and the point taken out
+// sixteen at a time and the digits combined in pairs, fours and eights; the mantissa, padded with zeros to
+// fifteen digits, stays below 2^53 and is divided once by an exact power of ten, as the plain reading does.
+inline bool PlainDecimal(const char* at, unsigned length, double& value) {
+#if defined(__SSE2__)
+    // 16 bytes from FirstLanes + 16 - n: all ones in the first n lanes.
+    alignas(16) static constexpr std::uint8_t FirstLanes[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                                0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    const auto firstLanes = [](unsigned n) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(FirstLanes + 16 - n));
+    };
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), inField = firstLanes(length);
+    // Each byte less '0' within the field, zero past it: a digit's value, 10 or more (unsigned) for any other.
+    const __m128i offsets = _mm_and_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), inField);
+    const auto others =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(offsets, _mm_set1_epi8(10)), offsets)));
+    const auto points =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), inField)));
+    // Digits and at most one point; one digit at least, fifteen at most.
+    if (others != points || (points & (points - 1)) != 0 || length == (points ? 1u : 16u)) return false;
+    const unsigned point = std::min(static_cast<unsigned>(std::countr_zero(points | 0x10000)), length);
+    const __m128i before = firstLanes(point);
+    __m128i digits = _mm_or_si128(_mm_and_si128(offsets, before), _mm_andnot_si128(before, _mm_srli_si128(offsets, 1)));
+    digits = _mm_slli_si128(digits, 1); // the first digit second, as fifteen digits fill the lanes from the second
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairs =
+        _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_set1_epi32(10 | 1 << 16)),
+                        _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_set1_epi32(10 | 1 << 16)));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+    const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
+    const auto eightAt = [&](int lane) { // below 10^8: unsigned, so that it widens for nothing
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(lane == 0 ? eights : _mm_srli_si128(eights, 4)));
+    };
+    const auto mantissa = static_cast<std::int64_t>(eightAt(0) * std::uint64_t{100000000} + eightAt(1));
+    value = static_cast<double>(mantissa) / nmeascan::PowersOfTen[15 - point];
     return true;
+#else
+    const auto plain = nmeascan::PlainDecimal({at, length});
+    if (plain) value = *plain;
+    return plain.has_value();
+#endif
 }
 
-// The same on 9 to 16 characters, in two words: a latitude or longitude.
-bool WideDecimal(const char* at, unsigned length, double& value);
-
-// Digits and a point past the sixteen characters WideDecimal takes: still a plain decimal, read in full.
+// Digits and a point past the sixteen characters PlainDecimal takes: still a plain decimal, read in full.
 bool LongDecimal(const char* at, unsigned length, double& value);
 
 struct TTimeOfDay {
@@ -203,9 +225,9 @@ private:
     // As nmeascan::PlainDecimal on the body's places [begin, end), false where that is empty.
     bool PlainDecimal(unsigned begin, unsigned end, double& value) const {
         const unsigned length = end - begin;
-        if (length - 1 < 8) return ShortDecimal(Body + begin, length, value);
-        return length - 1 < 16 && WideDecimal(Body + begin, length, value);
+        return length - 1 < 16 && sentencefields::PlainDecimal(Body + begin, length, value);
     }
+
 #if defined(__SSE2__)
     // At each place from `from` (a comma at least three places into the body) up to `to`: the number of the up to
     // three digits ending there, or NoNumber at a non-digit. False when a place holds neither digit nor comma, or
