@@ -117,18 +117,22 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
         return true;
     }
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
-    for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
+    // Counted in a local: the stores of the satellites' bytes could alias the count and would be read back.
+    std::size_t taken = run.Count;
+    const TNumbering numbering = run.Numbering;
+    for (int k = 0; k < satellites && taken < MaxGroupSatellites; ++k) {
         const int at = Header + PerSatellite * k; // number, elevation, azimuth, SNR
-        const TSatelliteNumber number = NumberedSatellite(run.Numbering, numbers[at]);
+        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[at]);
         if (number.System == TGnss::Unknown) continue;
-        run.Satellites[run.Count++] = {number.System,
-                                       number.Svid,
-                                       Within(numbers[at + 1], -90, 90),
-                                       Within(numbers[at + 2], 0, 359),
-                                       Within(numbers[at + 3], 0, 99),
-                                       *signal,
-                                       false};
+        run.Satellites[taken++] = {number.System,
+                                   number.Svid,
+                                   Within(numbers[at + 1], -90, 90),
+                                   Within(numbers[at + 2], 0, 359),
+                                   Within(numbers[at + 3], 0, 99),
+                                   *signal,
+                                   false};
     }
+    run.Count = static_cast<std::uint8_t>(taken);
     if (message < messages)
         ++run.NextMessage;
     else
