@@ -3,8 +3,8 @@
 // once, so that whatever arrives, nothing is allocated per sentence and memory stays bounded.
 #pragma once
 
+#include "FieldReader.h"
 #include "Receiver.h"
-#include "SentenceFields.h"
 #include "SentenceScan.h"
 
 #include <array>
@@ -29,8 +29,8 @@ inline constexpr std::int64_t GsvLifetimeMs = 5000; // a group not repeated for 
 using TOnFix = std::function<void(const TFix&)>;
 
 // Receivers send 0, 99.0 or 99.99 for a DOP they have not got.
-inline double Dop(const std::optional<double>& value) {
-    return value && *value > 0 && *value < 99 ? *value : NAN;
+inline double Dop(double value) {
+    return value > 0 && value < 99 ? value : NAN;
 }
 using sentencefields::TFieldReader;
 
@@ -38,6 +38,7 @@ using sentencefields::TFieldReader;
 // some receivers change the signal ID from one message to the next within it.
 struct TGsvRun {
     char Talker[2]{};
+    TNumbering Numbering = TNumbering::Common;  // its talker's
     std::uint8_t Messages = 0, NextMessage = 0; // NextMessage 0 when no group is arriving
     std::uint16_t Signals = 0;                  // bit i: a message with signal ID i
     std::int64_t TouchedMs = 0;
@@ -116,6 +117,7 @@ private:
 
     // The satellites (ReceiverSatellites.cpp).
     std::array<TGsvRun, MaxGsvRuns> Runs{};
+    std::size_t LatestRun = 0; // of the latest GSV, whose talker nearly always sends the next one too
     std::array<TGsvGroup, MaxGsvGroups> Groups{};
     // Bit 256 * System + Svid: the satellites in the latest fix, at most MaxUsed of them.
     std::array<std::uint64_t, 8 * 256 / 64> UsedBits{};

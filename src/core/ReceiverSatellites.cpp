@@ -38,16 +38,21 @@ std::optional<std::uint8_t> SignalId(std::string_view field) {
 } // namespace
 
 TGsvRun& TModel::RunOf(std::string_view talker) {
-    TGsvRun* quietest = &Runs[0];
-    for (TGsvRun& run : Runs) {
-        if (run.Talker[0] == talker[0] && run.Talker[1] == talker[1]) return run;
-        if (run.TouchedMs < quietest->TouchedMs || (run.Talker[0] == '\0' && quietest->Talker[0] != '\0'))
-            quietest = &run;
+    const auto isTalkers = [&](const TGsvRun& run) { return run.Talker[0] == talker[0] && run.Talker[1] == talker[1]; };
+    if (isTalkers(Runs[LatestRun])) return Runs[LatestRun];
+    std::size_t quietest = 0;
+    for (std::size_t i = 0; i < Runs.size(); ++i) {
+        const TGsvRun& run = Runs[i];
+        if (isTalkers(run)) return Runs[LatestRun = i];
+        if (run.TouchedMs < Runs[quietest].TouchedMs || (run.Talker[0] == '\0' && Runs[quietest].Talker[0] != '\0'))
+            quietest = i;
     }
-    quietest->Talker[0] = talker[0];
-    quietest->Talker[1] = talker[1];
-    quietest->NextMessage = 0;
-    return *quietest;
+    TGsvRun& run = Runs[LatestRun = quietest];
+    run.Talker[0] = talker[0];
+    run.Talker[1] = talker[1];
+    run.Numbering = TalkerNumbering(talker[0], talker[1]);
+    run.NextMessage = 0;
+    return run;
 }
 
 TGsvGroup& TModel::GroupOf(const char (&talker)[2], std::uint8_t signal) {
@@ -93,11 +98,9 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     const int satellites = count / PerSatellite;
     const std::string_view signalField = count % PerSatellite ? fields.Text(fields.Count() - 1) : "0";
     const auto signal = SignalId(signalField.empty() ? "0" : signalField);
-    // The header's numbers and the satellites' in one reading; an absent message number, below every number a
-    // field may hold, fails the checks below as a broken one does.
-    constexpr int Absent = -1000;
-    int numbers[sentencefields::MaxFields];
-    fields.IntegersOr(1, Header + PerSatellite * satellites, Absent, numbers);
+    // The header's numbers and the satellites' in one reading; an absent message number fails the checks below
+    // as a broken one does.
+    const auto numbers = fields.Integers(1, Header + PerSatellite * satellites);
     const int messages = numbers[0], message = numbers[1];
     if (fields.Broken || !signal || message < 1 || message > messages || messages > 255) return false;
 
@@ -114,15 +117,22 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
         return true;
     }
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
-    const TNumbering numbering = TalkerNumbering(talker[0], talker[1]);
-    for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
-        const int* const read = numbers + Header + PerSatellite * k; // number, elevation, azimuth, SNR
-        const TSatelliteNumber number = NumberedSatellite(numbering, read[0]);
+    // Counted in a local: the stores of the satellites' bytes could alias the count and would be read back.
+    std::size_t taken = run.Count;
+    const TNumbering numbering = run.Numbering;
+    for (int k = 0; k < satellites && taken < MaxGroupSatellites; ++k) {
+        const int at = Header + PerSatellite * k; // number, elevation, azimuth, SNR
+        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[at]);
         if (number.System == TGnss::Unknown) continue;
-        run.Satellites[run.Count++] = {
-            number.System, number.Svid, Within(read[1], -90, 90), Within(read[2], 0, 359), Within(read[3], 0, 99),
-            *signal,       false};
+        run.Satellites[taken++] = {number.System,
+                                   number.Svid,
+                                   Within(numbers[at + 1], -90, 90),
+                                   Within(numbers[at + 2], 0, 359),
+                                   Within(numbers[at + 3], 0, 99),
+                                   *signal,
+                                   false};
     }
+    run.Count = static_cast<std::uint8_t>(taken);
     if (message < messages)
         ++run.NextMessage;
     else
@@ -137,11 +147,10 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     // With Places places the 4.11 system ID makes 18 fields; receivers with 24 places send 29 or 30.
     const bool hasSystemId = (count - 6) % Places == 0;
     const int places = count - 5 - hasSystemId;
-    int modeAndNumbers[sentencefields::MaxFields]; // the mode, then the satellites, 0 for each absent one
-    fields.IntegersOr(2, 1 + places, 0, modeAndNumbers);
+    const auto modeAndNumbers = fields.Integers(2, 1 + places); // the mode, then the satellites
     const int mode = modeAndNumbers[0];
-    const int* const numbers = modeAndNumbers + 1;
-    const auto pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places), vdop = fields.Decimal(5 + places);
+    const double pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places),
+                 vdop = fields.Decimal(5 + places);
     // Some BeiDou receivers send a fourth DOP where NMEA 4.11 puts the system ID.
     const std::string_view lastField = hasSystemId ? fields.Text(6 + places) : std::string_view();
     const auto systemId = nmeascan::PlainDigits(lastField);
@@ -160,7 +169,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     const TNumbering numbering = systemId ? SystemIdNumbering(*systemId).value_or(TalkerNumbering(talker[0], talker[1]))
                                           : TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < places; ++k) {
-        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[k]);
+        const TSatelliteNumber number = NumberedSatellite(numbering, modeAndNumbers[1 + k]);
         if (number.System == TGnss::Unknown || UsedCount == MaxUsed) continue;
         const std::size_t key = UsedKey(number.System, number.Svid);
         UsedCount += !IsUsed(key);

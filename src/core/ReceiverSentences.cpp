@@ -53,8 +53,8 @@ int GnsQuality(std::string_view modes) {
     return best;
 }
 
-std::optional<double> InRange(const std::optional<double>& value, double low, double below) {
-    return value && *value >= low && *value < below ? value : std::nullopt;
+double InRange(double value, double low, double below) {
+    return value >= low && value < below ? value : NAN;
 }
 
 } // namespace
@@ -90,8 +90,8 @@ void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
 
 bool TModel::DecodeGGA(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GgaFields) return false;
-    const auto quality = fields.Integer(6);
-    return ReadQualitySentence(fields, quality && *quality >= 0 && *quality <= 8 ? *quality : 0, 11);
+    const int quality = fields.Integer(6);
+    return ReadQualitySentence(fields, quality >= 0 && quality <= 8 ? quality : 0, 11);
 }
 
 bool TModel::DecodeGNS(std::string_view, TFieldReader& fields) {
@@ -102,26 +102,26 @@ bool TModel::DecodeGNS(std::string_view, TFieldReader& fields) {
 // GGA and GNS: a position with the fix's quality, the satellites used, HDOP and altitude.
 bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separationField) {
     const auto time = fields.Time(1);
-    const auto latitude = fields.Degrees(2, 90, 'N', 'S');
-    const auto longitude = fields.Degrees(4, 180, 'E', 'W');
-    const auto used = fields.Integer(7);
-    const auto hdop = fields.Decimal(8);
-    const auto altitude = fields.Decimal(9);
-    const auto separation = fields.Decimal(separationField);
+    const double latitude = fields.Degrees(2, 90, 'N', 'S');
+    const double longitude = fields.Degrees(4, 180, 'E', 'W');
+    const int used = fields.Integer(7);
+    const double hdop = fields.Decimal(8);
+    const double altitude = fields.Decimal(9);
+    const double separation = fields.Decimal(separationField);
     if (fields.Broken) return false;
     QualitySent = true;
     SetTime(time);
     Fix.Quality = quality;
-    if (used && *used >= 0) Fix.SatellitesUsed = *used;
+    if (used >= 0) Fix.SatellitesUsed = used;
     Fix.Hdop = Dop(hdop);
-    Fix.HasPosition = quality > 0 && latitude && longitude;
+    Fix.HasPosition = quality > 0 && !std::isnan(latitude) && !std::isnan(longitude);
     if (Fix.HasPosition) {
-        Fix.Latitude = *latitude;
-        Fix.Longitude = *longitude;
+        Fix.Latitude = latitude;
+        Fix.Longitude = longitude;
     }
-    Fix.HasAltitude = quality > 0 && altitude;
-    if (altitude) Fix.AltitudeMsl = *altitude;
-    if (separation) Fix.GeoidSeparation = *separation;
+    Fix.HasAltitude = quality > 0 && !std::isnan(altitude);
+    if (!std::isnan(altitude)) Fix.AltitudeMsl = altitude;
+    if (!std::isnan(separation)) Fix.GeoidSeparation = separation;
     if (quality > 0) SawFix();
     if (Fix.HasPosition) NewEpoch(time);
     return true;
@@ -130,15 +130,15 @@ bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separati
 // RMC and GLL: a position with its status and mode. Without GGA or GNS in the run they decide the quality.
 bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode) {
     const auto time = fields.Time(timeField);
-    const auto latitude = fields.Degrees(latitudeField, 90, 'N', 'S');
-    const auto longitude = fields.Degrees(latitudeField + 2, 180, 'E', 'W');
+    const double latitude = fields.Degrees(latitudeField, 90, 'N', 'S');
+    const double longitude = fields.Degrees(latitudeField + 2, 180, 'E', 'W');
     if (fields.Broken) return false;
     SetTime(time);
     const bool valid = status == 'A' && ModeQuality(mode) > 0;
-    const bool positioned = valid && latitude && longitude;
+    const bool positioned = valid && !std::isnan(latitude) && !std::isnan(longitude);
     if (positioned) {
-        Fix.Latitude = *latitude;
-        Fix.Longitude = *longitude;
+        Fix.Latitude = latitude;
+        Fix.Longitude = longitude;
         Fix.HasPosition = true;
     } else if (!QualitySent) {
         Fix.HasPosition = false;
@@ -155,17 +155,17 @@ bool TModel::DecodeRMC(std::string_view, TFieldReader& fields) {
     if (fields.Count() < RmcFields) return false;
     const char status = fields.Letter(2);
     const char mode = fields.Count() > 12 ? fields.Letter(12) : '\0';
-    const auto speed = fields.Decimal(7);
-    const auto course = InRange(fields.Decimal(8), 0, 360);
-    const auto date = fields.Integer(9);
+    const double speed = fields.Decimal(7);
+    const double course = InRange(fields.Decimal(8), 0, 360);
+    const int date = std::max(fields.Integer(9), 0);
     if (fields.Text(9).size() > 6) return false;
     if (!ReadPositionSentence(fields, 1, 3, status, mode)) return false;
     if (status == 'A' && ModeQuality(mode) > 0) {
-        if (speed) Fix.SpeedKnots = *speed;
-        Fix.HasCourse = course.has_value();
-        if (course) Fix.CourseDegrees = *course;
+        if (!std::isnan(speed)) Fix.SpeedKnots = speed;
+        Fix.HasCourse = !std::isnan(course);
+        if (Fix.HasCourse) Fix.CourseDegrees = course;
     }
-    const int day = date.value_or(0) / 10000, month = date.value_or(0) / 100 % 100, year = date.value_or(0) % 100;
+    const int day = date / 10000, month = date / 100 % 100, year = date % 100;
     if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
         Fix.Day = day;
         Fix.Month = month;
@@ -182,28 +182,31 @@ bool TModel::DecodeGLL(std::string_view, TFieldReader& fields) {
 
 bool TModel::DecodeVTG(std::string_view, TFieldReader& fields) {
     if (fields.Count() < VtgFields) return false;
-    const auto course = InRange(fields.Decimal(1), 0, 360);
-    const auto knots = fields.Decimal(5);
-    const auto kmh = fields.Decimal(7);
+    const double course = InRange(fields.Decimal(1), 0, 360);
+    const double knots = fields.Decimal(5);
+    const double kmh = fields.Decimal(7);
     const char mode = fields.Count() > 9 ? fields.Letter(9) : '\0';
     if (fields.Broken) return false;
     if (ModeQuality(mode) == 0) return true;
-    if (knots || kmh) Fix.SpeedKnots = knots ? *knots : *kmh * KnotsPerKmh;
-    Fix.HasCourse = course.has_value();
-    if (course) Fix.CourseDegrees = *course;
+    if (!std::isnan(knots))
+        Fix.SpeedKnots = knots;
+    else if (!std::isnan(kmh))
+        Fix.SpeedKnots = kmh * KnotsPerKmh;
+    Fix.HasCourse = !std::isnan(course);
+    if (Fix.HasCourse) Fix.CourseDegrees = course;
     return true;
 }
 
 bool TModel::DecodeZDA(std::string_view, TFieldReader& fields) {
     if (fields.Count() < ZdaFields) return false;
     const auto time = fields.Time(1);
-    const auto day = fields.Integer(2), month = fields.Integer(3), year = fields.Integer(4);
+    const int day = fields.Integer(2), month = fields.Integer(3), year = fields.Integer(4);
     if (fields.Broken) return false;
     SetTime(time);
     if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1980 && year < 2200) {
-        Fix.Day = *day;
-        Fix.Month = *month;
-        Fix.Year = *year;
+        Fix.Day = day;
+        Fix.Month = month;
+        Fix.Year = year;
     }
     return true;
 }
@@ -214,7 +217,7 @@ bool TModel::DecodeGST(std::string_view, TFieldReader& fields) {
     double* const figures[] = {&gst.RangeRms,      &gst.SemiMajor,      &gst.SemiMinor,    &gst.Orientation,
                                &gst.LatitudeSigma, &gst.LongitudeSigma, &gst.AltitudeSigma};
     for (int i = 0; i < 7; ++i)
-        *figures[i] = fields.Decimal(2 + i).value_or(NAN);
+        *figures[i] = fields.Decimal(2 + i);
     fields.Time(1);
     if (fields.Broken) return false;
     gst.Present = true;

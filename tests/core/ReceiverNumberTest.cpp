@@ -53,12 +53,26 @@ private slots:
                                  "12345678.1234567",
                                  "123456789012345",
                                  "0.12345678901234",
+                                 "4807.038123",
+                                 "01131.000000",
+                                 ".123456789012345",
+                                 "123456789012345.",
+                                 "1234567890.12345",
+                                 "9999999999999.99",
+                                 "000000000000001",
+                                 "12345678.",
+                                 "00000000.0000001",
+                                 "-4807.03812345",
+                                 "12345678901234567",
+                                 "1234567.1234567890",
                                  "00012.50",
                                  "-12.5",
                                  "+3.25",
                                  "-.5"})
             QTest::newRow(text) << QString(text) << false;
-        for (const char* text : {".", "-", "1.2.3", "12a", "1e5", "5-", "12.5 ", "1234567890123456"})
+        for (const char* text :
+             {".", "-", "1.2.3", "12a", "1e5", "5-", "12.5 ", "1234567890123456", "0000000000000001", "12345.678a",
+              "1234567-8", "12.34.5678", " 12345678", "123456789.12345-", "-1234567.8.12345678"})
             QTest::newRow(text) << QString(text) << true;
     }
     // Each as a GGA's altitude, equal to the correctly rounded value of its text, or breaking the sentence.
@@ -80,6 +94,24 @@ private slots:
         }
     }
 
+    // The same texts as the last field of a GST, ending where the body ends.
+    void lastFieldDecimals_data() { decimals_data(); }
+    void lastFieldDecimals() {
+        QFETCH(QString, text);
+        QFETCH(bool, broken);
+        const std::string sigma = text.toStdString();
+        const std::string sentence = Sentence("GPGST,172814.0,0.006,0.023,0.020,273.6,0.023,0.020," + sigma);
+        for (const TEnding ending : Endings) {
+            TReceiver receiver;
+            Feed(receiver, sentence, ending);
+            QCOMPARE(receiver.Gst().Present, !broken);
+            if (broken) continue;
+            const double expected = std::strtod(sigma.c_str(), nullptr);
+            QVERIFY2(receiver.Gst().AltitudeSigma == expected,
+                     qPrintable(QString::number(receiver.Gst().AltitudeSigma, 'g', 17)));
+        }
+    }
+
     void satelliteNumbers_data() {
         QTest::addColumn<QString>("fields"); // elevation, azimuth and SNR
         QTest::addColumn<int>("elevation");
@@ -95,34 +127,48 @@ private slots:
         QTest::newRow("four digits") << "0045,0123,0033" << 45 << 123 << 33;
         QTest::newRow("four digits past the range") << "1234,1234,1234" << -1 << -1 << -1;
     }
-    // A satellite's numbers as a one-message GSV group gives them.
+    // A satellite's numbers as a one-message GSV group of four gives them, at each of its four places (so at
+    // each distance from the sentence's start) among satellites with plain numbers.
     void satelliteNumbers() {
         QFETCH(QString, fields);
         QFETCH(int, elevation);
         QFETCH(int, azimuth);
         QFETCH(int, snr);
-        const std::string sentence = Sentence("GPGSV,1,1,01,12," + fields.toStdString());
-        for (const TEnding ending : Endings) {
-            TReceiver receiver;
-            Feed(receiver, sentence, ending);
-            QCOMPARE(receiver.Satellites().size(), std::size_t{1});
-            const TSatellite& satellite = receiver.Satellites()[0];
-            QCOMPARE(satellite.Svid, std::uint16_t{12});
-            QCOMPARE(int{satellite.Elevation}, elevation);
-            QCOMPARE(int{satellite.Azimuth}, azimuth);
-            QCOMPARE(int{satellite.Snr}, snr);
-        }
-    }
-
-    // A broken small number breaks the sentence: the group it belongs to is not taken.
-    void brokenSatelliteNumber() {
-        for (const char* fields : {"5a,7,0", "5,7-,0", "5,7,+", "5,1.5,0"})
+        for (int place = 0; place < 4; ++place)
             for (const TEnding ending : Endings) {
                 TReceiver receiver;
-                Feed(receiver, Sentence(std::string("GPGSV,1,1,01,12,") + fields), ending);
-                QVERIFY2(receiver.Satellites().empty(), fields);
-                QCOMPARE(receiver.Counts().Rejected[static_cast<std::size_t>(TRejection::BadLayout)], std::uint64_t{1});
+                Feed(receiver, Sentence(GroupOfFour(place, fields.toStdString())), ending);
+                QCOMPARE(receiver.Satellites().size(), std::size_t{4});
+                for (int k = 0; k < 4; ++k) {
+                    const TSatellite& satellite = receiver.Satellites()[static_cast<std::size_t>(k)];
+                    QCOMPARE(satellite.Svid, static_cast<std::uint16_t>(k + 1));
+                    QCOMPARE(int{satellite.Elevation}, k == place ? elevation : 10);
+                    QCOMPARE(int{satellite.Azimuth}, k == place ? azimuth : 100);
+                    QCOMPARE(int{satellite.Snr}, k == place ? snr : 20);
+                }
             }
+    }
+
+    // A broken small number breaks the sentence wherever it stands: the group it belongs to is not taken.
+    void brokenSatelliteNumber() {
+        for (const char* fields : {"5a,7,0", "5,7-,0", "5,7,+", "5,1.5,0", "5,7,0 "})
+            for (int place = 0; place < 4; ++place)
+                for (const TEnding ending : Endings) {
+                    TReceiver receiver;
+                    Feed(receiver, Sentence(GroupOfFour(place, fields)), ending);
+                    QVERIFY2(receiver.Satellites().empty(), fields);
+                    QCOMPARE(receiver.Counts().Rejected[static_cast<std::size_t>(TRejection::BadLayout)],
+                             std::uint64_t{1});
+                }
+    }
+
+private:
+    // GPS satellites 1 to 4, the one at `place` with the given elevation, azimuth and SNR fields.
+    static std::string GroupOfFour(int place, const std::string& fields) {
+        std::string body = "GPGSV,1,1,04";
+        for (int k = 0; k < 4; ++k)
+            body += ",0" + std::to_string(k + 1) + "," + (k == place ? fields : "10,100,20");
+        return body;
     }
 };
 
