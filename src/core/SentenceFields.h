@@ -4,8 +4,8 @@
 #include "SentenceScan.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace sentencefields {
 
@@ -19,11 +19,6 @@ struct TFields {
     // Field i is [Starts[i], Starts[i + 1] - 1): every field but the first starts one past a comma. Room for
     // a field at every place of the longest body, so that splitting needs no check per comma.
     std::uint8_t Starts[sentencescan::MaxBody + 2];
-
-    std::string_view operator[](int i) const {
-        if (i >= Count) return {};
-        return {Body + Starts[i], static_cast<std::size_t>(Starts[i + 1] - 1 - Starts[i])};
-    }
 };
 
 // Splits the first `length` characters of the scanned body at the commas among them; false when they hold
