@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "Main.h"
+#include "StartUpHeap.h"
 #include "test.h"
 #include <algorithm>
 #include <array>
@@ -190,7 +191,10 @@ bool AsksOnlyForAnswers(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     std::optional<TFontConfigurationReader> fontConfiguration;
-    if (!AsksOnlyForAnswers(argc, argv)) fontConfiguration.emplace();
+    if (!AsksOnlyForAnswers(argc, argv)) {
+        PrepareStartUpHeap();
+        fontConfiguration.emplace();
+    }
     const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
