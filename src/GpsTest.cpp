@@ -207,6 +207,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
+    // The line opens (its lock file alone takes some milliseconds) while the fonts and the window are readied.
+    std::unique_ptr<TComm> port = TfrmMain::OpenPortAhead(options->Port);
     if (fontConfiguration) fontConfiguration->WaitUntilRead();
     UseFormLookEverywhere();
 
@@ -220,7 +222,7 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(exitCode);
         });
 
-    TfrmMain window(options->Port);
+    TfrmMain window(std::move(port), options->Port);
     if (!options->RecordFile.isEmpty()) Guard([&] { window.StartRecording(options->RecordFile); });
     if (quitEarly) return exitCode;
     const auto test = std::make_unique<TfrmTest>();
