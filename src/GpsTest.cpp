@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <future>
 #include <memory>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -163,19 +164,26 @@ bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
 }
 
 // Reading the system's font configuration is the longest single step before the window can show any text, and
-// nothing before the window needs it: it runs beside the application object's own start.
+// nothing before the window needs it: it runs beside the application object's own start. The same thread then
+// maps the memory the window will take: earlier, it would hold up the application object's loading of plug-ins.
 class TFontConfigurationReader {
 public:
-    TFontConfigurationReader() : reader_([] { FcInit(); }) {}
-    ~TFontConfigurationReader() { WaitUntilRead(); }
+    TFontConfigurationReader()
+        : read_(fontConfigurationRead_.get_future()), reader_([this] {
+              FcInit();
+              fontConfigurationRead_.set_value();
+              startUpHeap_.MapAhead();
+          }) {}
+    ~TFontConfigurationReader() { reader_.join(); }
     TFontConfigurationReader(const TFontConfigurationReader&) = delete;
     TFontConfigurationReader& operator=(const TFontConfigurationReader&) = delete;
 
-    void WaitUntilRead() {
-        if (reader_.joinable()) reader_.join();
-    }
+    void WaitUntilRead() { read_.wait(); }
 
 private:
+    TStartUpHeap startUpHeap_;
+    std::promise<void> fontConfigurationRead_;
+    std::future<void> read_;
     std::thread reader_;
 };
 
@@ -191,10 +199,7 @@ bool AsksOnlyForAnswers(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     std::optional<TFontConfigurationReader> fontConfiguration;
-    if (!AsksOnlyForAnswers(argc, argv)) {
-        PrepareStartUpHeap();
-        fontConfiguration.emplace();
-    }
+    if (!AsksOnlyForAnswers(argc, argv)) fontConfiguration.emplace();
     const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
