@@ -3,11 +3,13 @@
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "Main.h"
+#include "StartUpHeap.h"
 #include "test.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <future>
 #include <memory>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -162,19 +164,26 @@ bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
 }
 
 // Reading the system's font configuration is the longest single step before the window can show any text, and
-// nothing before the window needs it: it runs beside the application object's own start.
+// nothing before the window needs it: it runs beside the application object's own start. The same thread then
+// maps the memory the window will take: earlier, it would hold up the application object's loading of plug-ins.
 class TFontConfigurationReader {
 public:
-    TFontConfigurationReader() : reader_([] { FcInit(); }) {}
-    ~TFontConfigurationReader() { WaitUntilRead(); }
+    TFontConfigurationReader()
+        : read_(fontConfigurationRead_.get_future()), reader_([this] {
+              FcInit();
+              fontConfigurationRead_.set_value();
+              startUpHeap_.MapAhead();
+          }) {}
+    ~TFontConfigurationReader() { reader_.join(); }
     TFontConfigurationReader(const TFontConfigurationReader&) = delete;
     TFontConfigurationReader& operator=(const TFontConfigurationReader&) = delete;
 
-    void WaitUntilRead() {
-        if (reader_.joinable()) reader_.join();
-    }
+    void WaitUntilRead() { read_.wait(); }
 
 private:
+    TStartUpHeap startUpHeap_;
+    std::promise<void> fontConfigurationRead_;
+    std::future<void> read_;
     std::thread reader_;
 };
 
@@ -203,6 +212,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
+    // The line opens (its lock file alone takes some milliseconds) while the fonts and the window are readied.
+    std::unique_ptr<TComm> port = TfrmMain::OpenPortAhead(options->Port);
     if (fontConfiguration) fontConfiguration->WaitUntilRead();
     UseFormLookEverywhere();
 
@@ -216,7 +227,7 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(exitCode);
         });
 
-    TfrmMain window(options->Port);
+    TfrmMain window(std::move(port), options->Port);
     if (!options->RecordFile.isEmpty()) Guard([&] { window.StartRecording(options->RecordFile); });
     if (quitEarly) return exitCode;
     const auto test = std::make_unique<TfrmTest>();

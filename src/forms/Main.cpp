@@ -57,12 +57,19 @@ TCommSettings LayoutCommSettings(const TPortChoice& port) {
 
 } // namespace
 
-TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
-    : QMainWindow(parent), Clock(SteadyClockMs), ui(std::make_unique<Ui::TfrmMain>()),
-      ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
-    // The line opens on the reading thread while the window is built; FormCreate then waits for it.
-    Comm1.SetSettings(LayoutCommSettings(port));
-    Comm1.OpenAhead();
+std::unique_ptr<TComm> TfrmMain::OpenPortAhead(const TPortChoice& port) {
+    auto comm = std::make_unique<TComm>();
+    comm->SetSettings(LayoutCommSettings(port));
+    comm->OpenAhead();
+    return comm;
+}
+
+TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent) : TfrmMain(OpenPortAhead(port), port, parent) {}
+
+// The line opens on the reading thread while the window is built; FormCreate then waits for it.
+TfrmMain::TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, QWidget* parent)
+    : QMainWindow(parent), OwnedComm(std::move(openingPort)), Comm1(*OwnedComm), Clock(SteadyClockMs),
+      ui(std::make_unique<Ui::TfrmMain>()), ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
     ui->setupUi(this);
     UseFormLook(*this);
     ui->centralwidget->setBackgroundRole(QPalette::Button);

@@ -89,18 +89,18 @@ void TComm::BeginOpen() {
     if (IsOpen()) throw ECommsError(AlreadyOpened);
     intake_->Reset();
     lost_ = false;
+    // The reader opens the source as soon as its thread is up; only FinishOpen waits for it.
+    intake_->ExpectFirstJob();
     try {
-        readerThread_ = std::thread(&TCommReader::Run, std::ref(*intake_));
+        readerThread_ = std::thread(&TCommReader::Run, std::ref(*intake_), settings_.CommName, settings_, readOnly_);
     } catch (const std::system_error&) {
         lastFailure_ = TSourceFault::Other;
         throw ECommsError(CannotCreateReadThread);
     }
-    reader_ = qobject_cast<TCommReader*>(intake_->WaitForReader());
-    intake_->PostJob(reader_, [reader = reader_, name = settings_.CommName, settings = settings_,
-                               readOnly = readOnly_] { reader->Start(name, settings, readOnly); });
 }
 
 void TComm::FinishOpen() {
+    reader_ = qobject_cast<TCommReader*>(intake_->WaitForReader());
     try {
         intake_->WaitForJob();
     } catch (const ECommsError& error) {

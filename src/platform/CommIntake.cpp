@@ -83,6 +83,12 @@ void TCommIntake::PostJob(QObject* jobRunner, std::function<void()> job) {
     QMetaObject::invokeMethod(jobRunner, "RunJob", Qt::QueuedConnection);
 }
 
+void TCommIntake::ExpectFirstJob() {
+    const std::lock_guard lock(mutex_);
+    jobFinished_ = false;
+    jobError_ = nullptr;
+}
+
 void TCommIntake::WaitForJob() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return jobFinished_; });
@@ -95,6 +101,10 @@ void TCommIntake::RunPostedJob() {
         const std::lock_guard lock(mutex_);
         job = std::exchange(job_, nullptr);
     }
+    RunJob(std::move(job));
+}
+
+void TCommIntake::RunJob(std::function<void()> job) {
     std::exception_ptr error;
     try {
         job();

@@ -51,12 +51,15 @@ public:
     void RunOn(QObject* jobRunner, std::function<void()> job);
     // RunOn in two steps, for a job the owning thread need not wait for at once: one job at a time.
     void PostJob(QObject* jobRunner, std::function<void()> job);
+    // PostJob for the job a reading thread runs first, by itself (RunJob), as it starts: called before starting it.
+    void ExpectFirstJob();
     void WaitForJob();
     // On the reading thread.
     void RunPostedJob();
+    void RunJob(std::function<void()> job);
 
     // The reading thread announces its job runner, ready to take posted calls; the owning thread waits
-    // for it before it posts the first.
+    // for it before it posts a job.
     void ReaderStarted(QObject* jobRunner);
     QObject* WaitForReader();
 

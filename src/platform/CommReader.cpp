@@ -8,10 +8,11 @@ TCommReader::TCommReader(TCommIntake& intake, QEventLoop& loop)
     connect(&retryTimer_, &QTimer::timeout, this, &TCommReader::Retry);
 }
 
-void TCommReader::Run(TCommIntake& intake) {
+void TCommReader::Run(TCommIntake& intake, const QString& name, const TCommSettings& settings, bool readOnly) {
     QEventLoop loop;
     TCommReader reader(intake, loop);
     intake.ReaderStarted(&reader);
+    intake.RunJob([&] { reader.Start(name, settings, readOnly); });
     loop.exec();
 }
 

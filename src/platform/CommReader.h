@@ -18,8 +18,9 @@ public:
     // Tries to reopen a lost source this often.
     static constexpr int RetryMs = 1000;
 
-    // The body of the reading thread: announces the reader to the intake and serves posted jobs until Stop.
-    static void Run(TCommIntake& intake);
+    // The body of the reading thread: announces the reader to the intake, starts reading (Start) as the job
+    // the intake expects first, and serves posted jobs until Stop.
+    static void Run(TCommIntake& intake, const QString& name, const TCommSettings& settings, bool readOnly);
 
     // Runs the job the owning thread posted to the intake.
     Q_INVOKABLE void RunJob() { intake_.RunPostedJob(); }
