@@ -214,8 +214,9 @@ int main(int argc, char* argv[]) {
     }
     // The line opens (its lock file alone takes some milliseconds) while the fonts and the window are readied.
     std::unique_ptr<TComm> port = TfrmMain::OpenPortAhead(options->Port);
-    if (fontConfiguration) fontConfiguration->WaitUntilRead();
-    UseFormLookEverywhere();
+    UseFormLookEverywhere([&] {
+        if (fontConfiguration) fontConfiguration->WaitUntilRead();
+    });
 
     // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
     bool quitEarly = false;

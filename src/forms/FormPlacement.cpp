@@ -164,15 +164,16 @@ void UseFormLook(QWidget& window) {
     }
 }
 
-void UseFormLookEverywhere() {
+void UseFormLookEverywhere(const std::function<void()>& untilFontsKnown) {
     QApplication::setStyle(new TFormStyle);
-    QApplication::setFont(FormFont());
     auto* qtTexts = new QTranslator(qApp);
     // Without the translations installed the standard buttons keep Qt's English texts.
     if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);
     else
         delete qtTexts;
+    if (untilFontsKnown) untilFontsKnown();
+    QApplication::setFont(FormFont());
 }
 
 void SetOuterGeometry(QWidget& window, const QRect& outer) {
