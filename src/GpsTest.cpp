@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -108,24 +111,24 @@ std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
     return options;
 }
 
-// Quits once the watched widget has been painted for the first time.
-class TFirstPaintExit : public QObject {
+// Runs an action once the watched widget has been painted for the first time, after that paint pass has ended.
+class TAfterFirstPaint : public QObject {
 public:
-    using QObject::QObject;
+    TAfterFirstPaint(QWidget& watched, std::function<void()> action) : action_(std::move(action)) {
+        watched.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            // After the paint pass has ended.
-            QTimer::singleShot(0, [] {
-                std::puts("painted");
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
+            QTimer::singleShot(0, this, action_);
         }
         return false;
     }
+
+private:
+    std::function<void()> action_;
 };
 
 bool SaveWindow(QWidget* shown, const QString& file) {
@@ -231,12 +234,21 @@ int main(int argc, char* argv[]) {
     TfrmMain window(std::move(port), options->Port);
     if (!options->RecordFile.isEmpty()) Guard([&] { window.StartRecording(options->RecordFile); });
     if (quitEarly) return exitCode;
-    const auto test = std::make_unique<TfrmTest>();
-    frmTest = test.get();
+    // Nobody can open the error test before the main window shows: it is made once the window has been painted.
+    std::unique_ptr<TfrmTest> test;
     const auto forgetTest = qScopeGuard([] { frmTest = nullptr; });
-
-    TFirstPaintExit firstPaint;
-    if (options->ExitWhenPainted) window.findChild<QWidget*>(QStringLiteral("pbxSat"))->installEventFilter(&firstPaint);
+    QWidget& skyPlot = *window.findChild<QWidget*>(QStringLiteral("pbxSat"));
+    const TAfterFirstPaint makeTest(skyPlot, [&test] {
+        test = std::make_unique<TfrmTest>();
+        frmTest = test.get();
+    });
+    std::optional<TAfterFirstPaint> exitWhenPainted;
+    if (options->ExitWhenPainted)
+        exitWhenPainted.emplace(skyPlot, [] {
+            std::puts("painted");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     window.show();
     if (options->Details) window.ShowDetails();
     return app.exec();
