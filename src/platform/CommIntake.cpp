@@ -71,16 +71,14 @@ void TCommIntake::Reset() {
 }
 
 void TCommIntake::RunOn(QObject* jobRunner, std::function<void()> job) {
-    PostJob(jobRunner, std::move(job));
+    {
+        const std::lock_guard lock(mutex_);
+        job_ = std::move(job);
+        jobFinished_ = false;
+        jobError_ = nullptr;
+        QMetaObject::invokeMethod(jobRunner, "RunJob", Qt::QueuedConnection);
+    }
     WaitForJob();
-}
-
-void TCommIntake::PostJob(QObject* jobRunner, std::function<void()> job) {
-    const std::lock_guard lock(mutex_);
-    job_ = std::move(job);
-    jobFinished_ = false;
-    jobError_ = nullptr;
-    QMetaObject::invokeMethod(jobRunner, "RunJob", Qt::QueuedConnection);
 }
 
 void TCommIntake::ExpectFirstJob() {

@@ -49,9 +49,8 @@ public:
     // On the owning thread: runs job on the thread of jobRunner, whose slot RunJob() calls RunPostedJob(),
     // and waits for it. An exception the job raises is raised here.
     void RunOn(QObject* jobRunner, std::function<void()> job);
-    // RunOn in two steps, for a job the owning thread need not wait for at once: one job at a time.
-    void PostJob(QObject* jobRunner, std::function<void()> job);
-    // PostJob for the job a reading thread runs first, by itself (RunJob), as it starts: called before starting it.
+    // For the job a reading thread runs first, by itself (RunJob), as it starts: called before starting it, so
+    // that WaitForJob then waits for that job and raises what it raised.
     void ExpectFirstJob();
     void WaitForJob();
     // On the reading thread.
