@@ -54,13 +54,8 @@ inline std::uint64_t NonDigitBytes(std::uint64_t bytes) {
 // fifteen digits, stays below 2^53 and is divided once by an exact power of ten, as the plain reading does.
 inline bool PlainDecimal(const char* at, unsigned length, double& value) {
 #if defined(__SSE2__)
-    // 16 bytes from FirstLanes + 16 - n: all ones in the first n lanes.
-    alignas(16) static constexpr std::uint8_t FirstLanes[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-                                                                0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-    const auto firstLanes = [](unsigned n) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(FirstLanes + 16 - n));
-    };
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), inField = firstLanes(length);
+    using sentencescan::FirstLanes;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), inField = FirstLanes(length);
     // Each byte less '0' within the field, zero past it: a digit's value, 10 or more (unsigned) for any other.
     const __m128i offsets = _mm_and_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), inField);
     const auto others =
@@ -70,7 +65,7 @@ inline bool PlainDecimal(const char* at, unsigned length, double& value) {
     // Digits and at most one point; one digit at least, fifteen at most.
     if (others != points || (points & (points - 1)) != 0 || length == (points ? 1u : 16u)) return false;
     const unsigned point = std::min(static_cast<unsigned>(std::countr_zero(points | 0x10000)), length);
-    const __m128i before = firstLanes(point);
+    const __m128i before = FirstLanes(point);
     __m128i digits = _mm_or_si128(_mm_and_si128(offsets, before), _mm_andnot_si128(before, _mm_srli_si128(offsets, 1)));
     digits = _mm_slli_si128(digits, 1); // the first digit second, as fifteen digits fill the lanes from the second
     const __m128i zero = _mm_setzero_si128();

@@ -3,6 +3,8 @@
 // judged from the bitmaps, a few bit operations each, instead of being scanned again byte by byte.
 #pragma once
 
+#include "NmeaScan.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +20,7 @@ namespace sentencescan {
 inline constexpr std::size_t MaxSentenceChars = 120;
 inline constexpr std::size_t MaxBody = MaxSentenceChars - 1; // after the '$'
 
-inline bool EndsLine(char c) {
-    return c == '\r' || c == '\n' || c == '$';
-}
+using nmeascan::EndsLine;
 
 // A stretch of bytes with its bitmaps: bit i of word i / 64 stands for the byte at place i.
 template <std::size_t MaxBytes> struct TByteClasses {
@@ -96,18 +96,24 @@ template <std::size_t MaxBytes> struct TByteClasses {
     }
 };
 
+#if defined(__SSE2__)
+// All ones in the first n lanes (0 to 16) of sixteen, none in the others.
+inline __m128i FirstLanes(std::size_t n) {
+    alignas(16) static constexpr std::uint8_t Lanes[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                           0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Lanes + 16 - n));
+}
+#endif
+
 // The XOR of the n bytes from `from`; the bytes up to the next multiple of 16 past them may be read.
 inline std::uint8_t XorOf(const char* from, std::size_t n) {
 #if defined(__SSE2__)
-    // 16 bytes from KeepFirst + 16 - k keep the first k bytes of a block.
-    alignas(16) static constexpr signed char KeepFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                                              -1, -1, -1, -1, -1, -1, -1, -1};
     __m128i sum = _mm_setzero_si128();
     std::size_t at = 0;
     for (; at + 16 <= n; at += 16)
         sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepFirst + 16 - (n - at)));
-    sum = _mm_xor_si128(sum, _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at))));
+    sum = _mm_xor_si128(
+        sum, _mm_and_si128(FirstLanes(n - at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at))));
     sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
     sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 4));
     auto folded = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
