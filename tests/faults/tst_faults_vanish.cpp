@@ -42,9 +42,10 @@ void VanishTest::receiverVanishesMidStream() {
     QCOMPARE(main->text("lblHB"), QStringLiteral("545"));
     QCOMPARE(main->text("lblTime"), QStringLiteral("092750"));
     QCOMPARE(main->frm.GpsData.Sats[0].PRN, 7);
-    // Let go of at once, and tried again quietly: no descriptor stays on the vanished device.
+    // Let go of at once, and tried again quietly: no descriptor stays on the vanished device but the pseudo-
+    // terminal's own.
     QVERIFY(main->frm.Comm1.SourceLost());
-    QCOMPARE(gauges::OpenDescriptorsOn(device), 0);
+    QCOMPARE(gauges::OpenDescriptorsOn(device), 1);
 
     // Still answering the user: the raw-data pane comes and goes, the sky plot paints.
     auto* showData = main->frm.findChild<QAction*>(QStringLiteral("N7"));
@@ -58,7 +59,7 @@ void VanishTest::receiverVanishesMidStream() {
 
     main->frm.close();
     QVERIFY(!main->frm.Comm1.IsOpen());
-    QCOMPARE(gauges::OpenDescriptorsOn(device), 0);
+    QCOMPARE(gauges::OpenDescriptorsOn(device), 1);
     main.reset();
     QTRY_COMPARE(gauges::Threads(), threadsBefore);
 }

@@ -27,6 +27,7 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() {
     hangUp();
+    if (serialFd_ >= 0) ::close(serialFd_);
 }
 
 QString PseudoTerminal::devicePath() const {
@@ -82,8 +83,6 @@ QByteArray PseudoTerminal::readSent() {
 }
 
 void PseudoTerminal::hangUp() {
-    for (int* fd : {&receiverFd_, &serialFd_}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
+    if (receiverFd_ >= 0) ::close(receiverFd_);
+    receiverFd_ = -1;
 }

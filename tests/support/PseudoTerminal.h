@@ -25,12 +25,15 @@ public:
     int pendingInput() const;
     // What the serial side has sent to the receiver so far (waits for none).
     QByteArray readSent();
-    // Closes the receiver side: the device vanishes as an unplugged USB receiver does.
+    // Closes the receiver side: the device vanishes as an unplugged USB receiver does. The serial side stays held
+    // (one descriptor of this object's own on the vanished device) so that its number goes to no other
+    // pseudo-terminal, which a reader trying the device again would open as if the receiver were back.
     void hangUp();
 
 private:
     int receiverFd_ = -1;
-    // Held open so the line lives whether or not the component has it open, and so its settings can be read.
+    // Held open so the line lives whether or not the component has it open, and so its settings can be read;
+    // held after a hang-up too, until the object goes.
     int serialFd_ = -1;
     QString devicePath_;
 };
