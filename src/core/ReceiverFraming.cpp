@@ -106,10 +106,13 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     scan.Text = bytes + body;
     scan.Length = length;
     std::size_t dataLength = length;
-    const std::size_t star = Classes.NextBit(Classes.Stars, body);
-    const bool checked = star < body + length;
+    // A body is shorter than 128 places: its first '*', if any, is among the 128 bits from its start.
+    std::uint64_t stars[2];
+    Classes.BitsFrom(Classes.Stars, body, stars);
+    const int star = FirstBit(stars);
+    const bool checked = star >= 0 && static_cast<std::size_t>(star) < length;
     if (checked) {
-        const std::size_t place = star - body;
+        const auto place = static_cast<std::size_t>(star);
         if (place + 3 != length) return Reject(TRejection::BadChecksum);
         const int high = HexValue(scan.Text[place + 1]), low = HexValue(scan.Text[place + 2]);
         if (high < 0 || low < 0 || XorOf(scan.Text, place) != high * 16 + low) return Reject(TRejection::BadChecksum);
@@ -121,8 +124,7 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
         firstComma >= 0 ? std::min(static_cast<std::size_t>(firstComma), dataLength) : dataLength;
     const std::string_view address(scan.Text, addressLength);
 
-    sentencefields::TFields fields;
-    if (!Decode(address, scan, dataLength, fields)) return Reject(TRejection::BadLayout);
+    if (!Decode(address, scan, dataLength)) return Reject(TRejection::BadLayout);
     ++Counts.Accepted;
     Counts.Unchecked += !checked;
     LastSentenceMs = NowMs;
@@ -158,14 +160,14 @@ TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
     return entry.Type == type ? entry.Read : nullptr;
 }
 
-bool TModel::Decode(std::string_view address, const TBodyScan& scan, std::size_t length,
-                    sentencefields::TFields& fields) {
+bool TModel::Decode(std::string_view address, const TBodyScan& scan, std::size_t length) {
     const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
     const TDecoder read = DecoderOf(type);
     if (!read) {
         PreviousWasGsa = false;
         return true;
     }
+    sentencefields::TFields fields;
     if (!sentencefields::SplitFields(scan, length, fields)) return false;
     TFieldReader reader(fields);
     if (!(this->*read)(address.substr(0, 2), reader)) return false;
