@@ -124,7 +124,15 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
         firstComma >= 0 ? std::min(static_cast<std::size_t>(firstComma), dataLength) : dataLength;
     const std::string_view address(scan.Text, addressLength);
 
-    if (!Decode(address, scan, dataLength)) return Reject(TRejection::BadLayout);
+    // Read here rather than in a call of its own: the call would cost a good part of what a short sentence does.
+    const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
+    if (const TDecoder read = DecoderOf(type)) {
+        sentencefields::TFields fields;
+        if (!sentencefields::SplitFields(scan, dataLength, fields)) return Reject(TRejection::BadLayout);
+        TFieldReader reader(fields);
+        if (!(this->*read)(address.substr(0, 2), reader)) return Reject(TRejection::BadLayout);
+    }
+    PreviousWasGsa = type == TypeCode("GSA");
     ++Counts.Accepted;
     Counts.Unchecked += !checked;
     LastSentenceMs = NowMs;
@@ -158,21 +166,6 @@ TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
     }();
     const TEntry& entry = Slots[slot(type)];
     return entry.Type == type ? entry.Read : nullptr;
-}
-
-bool TModel::Decode(std::string_view address, const TBodyScan& scan, std::size_t length) {
-    const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
-    const TDecoder read = DecoderOf(type);
-    if (!read) {
-        PreviousWasGsa = false;
-        return true;
-    }
-    sentencefields::TFields fields;
-    if (!sentencefields::SplitFields(scan, length, fields)) return false;
-    TFieldReader reader(fields);
-    if (!(this->*read)(address.substr(0, 2), reader)) return false;
-    PreviousWasGsa = type == TypeCode("GSA");
-    return true;
 }
 
 // A bit per pair of letters tells a talker seen before, found without a search.

@@ -90,7 +90,6 @@ private:
     char LastTalker[2]{};                                         // of the latest sentence from a talker
     using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
     static TDecoder DecoderOf(std::uint32_t type);
-    bool Decode(std::string_view address, const sentencescan::TBodyScan& scan, std::size_t length);
 
     // The fix and the figures (ReceiverSentences.cpp).
     const TOnFix* OnFix = nullptr;
