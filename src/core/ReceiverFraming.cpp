@@ -105,18 +105,16 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     TBodyScan scan;
     scan.Text = bytes + body;
     scan.Length = length;
+    // A checksum's '*' stands three places before the line end, with no '*' before it; any other '*' breaks it.
     std::size_t dataLength = length;
-    // A body is shorter than 128 places: its first '*', if any, is among the 128 bits from its start.
-    std::uint64_t stars[2];
-    Classes.BitsFrom(Classes.Stars, body, stars);
-    const int star = FirstBit(stars);
-    const bool checked = star >= 0 && static_cast<std::size_t>(star) < length;
+    const bool checked = length >= 3 && scan.Text[length - 3] == '*';
     if (checked) {
-        const auto place = static_cast<std::size_t>(star);
-        if (place + 3 != length) return Reject(TRejection::BadChecksum);
-        const int high = HexValue(scan.Text[place + 1]), low = HexValue(scan.Text[place + 2]);
-        if (high < 0 || low < 0 || XorOf(scan.Text, place) != high * 16 + low) return Reject(TRejection::BadChecksum);
-        dataLength = place;
+        dataLength = length - 3;
+        const TXorScan sum = XorOf(scan.Text, dataLength);
+        const int high = HexValue(scan.Text[length - 2]), low = HexValue(scan.Text[length - 1]);
+        if (sum.Star || high < 0 || low < 0 || sum.Xor != high * 16 + low) return Reject(TRejection::BadChecksum);
+    } else if (XorOf(scan.Text, length).Star) {
+        return Reject(TRejection::BadChecksum);
     }
     Classes.BitsFrom(Classes.Commas, body, scan.Commas);
     const int firstComma = FirstBit(scan.Commas);

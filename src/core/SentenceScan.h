@@ -1,5 +1,5 @@
 // One pass over a stretch of received bytes, sixteen at a time where the processor allows, marking in bitmaps
-// where sentences start, where lines may end, and where commas and '*' stand; sentences are then framed and
+// where sentences start, where lines may end, and where commas stand; sentences are then framed and
 // judged from the bitmaps, a few bit operations each, instead of being scanned again byte by byte.
 #pragma once
 
@@ -30,7 +30,6 @@ template <std::size_t MaxBytes> struct TByteClasses {
     std::uint64_t Dollars[Words];
     std::uint64_t Stops[Words]; // '$', CR, LF and every byte no sentence may hold: below 32, 127, above 127
     std::uint64_t Commas[Words];
-    std::uint64_t Stars[Words];
     std::size_t Length = 0;
 
     // Marks the `length` bytes from `bytes`; the bytes up to the next multiple of 16 past them may be read.
@@ -53,11 +52,10 @@ template <std::size_t MaxBytes> struct TByteClasses {
             store(Dollars, at / 16, _mm_movemask_epi8(dollars));
             store(Stops, at / 16, _mm_movemask_epi8(_mm_or_si128(dollars, outside)));
             store(Commas, at / 16, _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-            store(Stars, at / 16, _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('*'))));
         }
 #else
         const std::size_t used = (length + 63) / 64;
-        for (std::uint64_t* words : {Dollars, Stops, Commas, Stars})
+        for (std::uint64_t* words : {Dollars, Stops, Commas})
             std::memset(words, 0, used * sizeof *words);
         for (std::size_t at = 0; at < length; ++at) {
             const auto c = static_cast<unsigned char>(bytes[at]);
@@ -65,13 +63,12 @@ template <std::size_t MaxBytes> struct TByteClasses {
             if (c == '$') Dollars[at / 64] |= bit;
             if (c == '$' || c < 0x20 || c > 0x7e) Stops[at / 64] |= bit;
             if (c == ',') Commas[at / 64] |= bit;
-            if (c == '*') Stars[at / 64] |= bit;
         }
 #endif
         // Clears what lies past the bytes: the rest of the last word and the two words after it.
         const std::size_t last = length / 64;
         const std::uint64_t kept = (std::uint64_t{1} << length % 64) - 1;
-        for (std::uint64_t* words : {Dollars, Stops, Commas, Stars}) {
+        for (std::uint64_t* words : {Dollars, Stops, Commas}) {
             words[last] &= kept;
             words[last + 1] = words[last + 2] = 0;
         }
@@ -107,26 +104,40 @@ inline __m128i FirstLanes(std::size_t n) {
 }
 #endif
 
-// The XOR of the n bytes from `from`; the bytes up to the next multiple of 16 past them may be read.
-inline std::uint8_t XorOf(const char* from, std::size_t n) {
+// The XOR of n bytes, and whether a '*' is among them: the checksum of a sentence and the proof that no other
+// '*' comes before the one that announces it, in the one pass over its bytes.
+struct TXorScan {
+    std::uint8_t Xor = 0;
+    bool Star = false;
+};
+
+// The bytes up to the next multiple of 16 past the n from `from` may be read.
+inline TXorScan XorOf(const char* from, std::size_t n) {
 #if defined(__SSE2__)
-    __m128i sum = _mm_setzero_si128();
+    const __m128i star = _mm_set1_epi8('*');
+    __m128i sum = _mm_setzero_si128(), stars = _mm_setzero_si128();
     std::size_t at = 0;
-    for (; at + 16 <= n; at += 16)
-        sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    sum = _mm_xor_si128(
-        sum, _mm_and_si128(FirstLanes(n - at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at))));
+    for (; at + 16 <= n; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        sum = _mm_xor_si128(sum, block);
+        stars = _mm_or_si128(stars, _mm_cmpeq_epi8(block, star));
+    }
+    const __m128i last = _mm_and_si128(FirstLanes(n - at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    sum = _mm_xor_si128(sum, last);
+    stars = _mm_or_si128(stars, _mm_cmpeq_epi8(last, star));
     sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
     sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 4));
     auto folded = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
     folded ^= folded >> 16;
     folded ^= folded >> 8;
-    return static_cast<std::uint8_t>(folded);
+    return {static_cast<std::uint8_t>(folded), _mm_movemask_epi8(stars) != 0};
 #else
-    std::uint8_t sum = 0;
-    for (std::size_t at = 0; at < n; ++at)
-        sum ^= static_cast<std::uint8_t>(from[at]);
-    return sum;
+    TXorScan scan;
+    for (std::size_t at = 0; at < n; ++at) {
+        scan.Xor ^= static_cast<std::uint8_t>(from[at]);
+        scan.Star |= from[at] == '*';
+    }
+    return scan;
 #endif
 }
 
