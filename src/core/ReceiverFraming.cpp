@@ -106,17 +106,14 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     scan.Text = bytes + body;
     scan.Length = length;
     // A checksum's '*' stands three places before the line end, with no '*' before it; any other '*' breaks it.
-    std::size_t dataLength = length;
     const bool checked = length >= 3 && scan.Text[length - 3] == '*';
+    const std::size_t dataLength = checked ? length - 3 : length;
+    const TBodySums sums = ScanBody(scan, dataLength);
+    if (sums.Star) return Reject(TRejection::BadChecksum);
     if (checked) {
-        dataLength = length - 3;
-        const TXorScan sum = XorOf(scan.Text, dataLength);
         const int high = HexValue(scan.Text[length - 2]), low = HexValue(scan.Text[length - 1]);
-        if (sum.Star || high < 0 || low < 0 || sum.Xor != high * 16 + low) return Reject(TRejection::BadChecksum);
-    } else if (XorOf(scan.Text, length).Star) {
-        return Reject(TRejection::BadChecksum);
+        if (high < 0 || low < 0 || sums.Xor != high * 16 + low) return Reject(TRejection::BadChecksum);
     }
-    Classes.BitsFrom(Classes.Commas, body, scan.Commas);
     const int firstComma = FirstBit(scan.Commas);
     const std::size_t addressLength =
         firstComma >= 0 ? std::min(static_cast<std::size_t>(firstComma), dataLength) : dataLength;

@@ -1,5 +1,5 @@
 // One pass over a stretch of received bytes, sixteen at a time where the processor allows, marking in bitmaps
-// where sentences start, where lines may end, and where commas stand; sentences are then framed and
+// where sentences start and where lines may end; sentences are then framed and
 // judged from the bitmaps, a few bit operations each, instead of being scanned again byte by byte.
 #pragma once
 
@@ -29,7 +29,6 @@ template <std::size_t MaxBytes> struct TByteClasses {
     static constexpr std::size_t NoBit = ~std::size_t{0};
     std::uint64_t Dollars[Words];
     std::uint64_t Stops[Words]; // '$', CR, LF and every byte no sentence may hold: below 32, 127, above 127
-    std::uint64_t Commas[Words];
     std::size_t Length = 0;
 
     // Marks the `length` bytes from `bytes`; the bytes up to the next multiple of 16 past them may be read.
@@ -51,24 +50,22 @@ template <std::size_t MaxBytes> struct TByteClasses {
             const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
             store(Dollars, at / 16, _mm_movemask_epi8(dollars));
             store(Stops, at / 16, _mm_movemask_epi8(_mm_or_si128(dollars, outside)));
-            store(Commas, at / 16, _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
         }
 #else
         const std::size_t used = (length + 63) / 64;
-        for (std::uint64_t* words : {Dollars, Stops, Commas})
+        for (std::uint64_t* words : {Dollars, Stops})
             std::memset(words, 0, used * sizeof *words);
         for (std::size_t at = 0; at < length; ++at) {
             const auto c = static_cast<unsigned char>(bytes[at]);
             const std::uint64_t bit = std::uint64_t{1} << at % 64;
             if (c == '$') Dollars[at / 64] |= bit;
             if (c == '$' || c < 0x20 || c > 0x7e) Stops[at / 64] |= bit;
-            if (c == ',') Commas[at / 64] |= bit;
         }
 #endif
         // Clears what lies past the bytes: the rest of the last word and the two words after it.
         const std::size_t last = length / 64;
         const std::uint64_t kept = (std::uint64_t{1} << length % 64) - 1;
-        for (std::uint64_t* words : {Dollars, Stops, Commas}) {
+        for (std::uint64_t* words : {Dollars, Stops}) {
             words[last] &= kept;
             words[last + 1] = words[last + 2] = 0;
         }
@@ -104,43 +101,6 @@ inline __m128i FirstLanes(std::size_t n) {
 }
 #endif
 
-// The XOR of n bytes, and whether a '*' is among them: the checksum of a sentence and the proof that no other
-// '*' comes before the one that announces it, in the one pass over its bytes.
-struct TXorScan {
-    std::uint8_t Xor = 0;
-    bool Star = false;
-};
-
-// The bytes up to the next multiple of 16 past the n from `from` may be read.
-inline TXorScan XorOf(const char* from, std::size_t n) {
-#if defined(__SSE2__)
-    const __m128i star = _mm_set1_epi8('*');
-    __m128i sum = _mm_setzero_si128(), stars = _mm_setzero_si128();
-    std::size_t at = 0;
-    for (; at + 16 <= n; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        sum = _mm_xor_si128(sum, block);
-        stars = _mm_or_si128(stars, _mm_cmpeq_epi8(block, star));
-    }
-    const __m128i last = _mm_and_si128(FirstLanes(n - at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    sum = _mm_xor_si128(sum, last);
-    stars = _mm_or_si128(stars, _mm_cmpeq_epi8(last, star));
-    sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
-    sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 4));
-    auto folded = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
-    folded ^= folded >> 16;
-    folded ^= folded >> 8;
-    return {static_cast<std::uint8_t>(folded), _mm_movemask_epi8(stars) != 0};
-#else
-    TXorScan scan;
-    for (std::size_t at = 0; at < n; ++at) {
-        scan.Xor ^= static_cast<std::uint8_t>(from[at]);
-        scan.Star |= from[at] == '*';
-    }
-    return scan;
-#endif
-}
-
 // A framed sentence's body, after its '$' and before its line end, with its commas: with at least Readable bytes
 // that may be read past its end, so that a field can be loaded several bytes at once.
 struct TBodyScan {
@@ -149,6 +109,50 @@ struct TBodyScan {
     std::size_t Length = 0;
     std::uint64_t Commas[2]{}; // bit i: a ',' at body place i, for the first 128 places
 };
+
+// What one pass over the first bytes of a body finds: their XOR, and whether a '*' is among them, the proof that
+// no other '*' comes before the one that announces the checksum.
+struct TBodySums {
+    std::uint8_t Xor = 0;
+    bool Star = false;
+};
+
+// Sums the first n bytes (n below 128) of the body and marks the commas among them, sixteen bytes at a time where
+// the processor allows: the bytes up to the next multiple of 16 past them may be read.
+inline TBodySums ScanBody(TBodyScan& body, std::size_t n) {
+    const char* const from = body.Text;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const __m128i star = _mm_set1_epi8('*'), comma = _mm_set1_epi8(',');
+    __m128i sum = _mm_setzero_si128(), stars = _mm_setzero_si128();
+    std::uint16_t commas[8] = {}; // sixteen bits a block, where they belong in the little-endian words
+    const auto read = [&](std::size_t block, __m128i bytes) {
+        sum = _mm_xor_si128(bytes, sum);
+        stars = _mm_or_si128(_mm_cmpeq_epi8(star, bytes), stars);
+        commas[block] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    };
+    std::size_t block = 0;
+    for (; 16 * block + 16 <= n; ++block)
+        read(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block)));
+    read(block, _mm_and_si128(FirstLanes(n - 16 * block),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block))));
+    std::memcpy(body.Commas, commas, sizeof commas);
+    sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
+    sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 4));
+    auto folded = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    folded ^= folded >> 16;
+    folded ^= folded >> 8;
+    return {static_cast<std::uint8_t>(folded), _mm_movemask_epi8(stars) != 0};
+#else
+    TBodySums sums;
+    body.Commas[0] = body.Commas[1] = 0;
+    for (std::size_t at = 0; at < n; ++at) {
+        sums.Xor ^= static_cast<std::uint8_t>(from[at]);
+        sums.Star |= from[at] == '*';
+        if (from[at] == ',') body.Commas[at / 64] |= std::uint64_t{1} << at % 64;
+    }
+    return sums;
+#endif
+}
 
 // The first place of a set bit, or -1.
 inline int FirstBit(const std::uint64_t (&words)[2]) {
