@@ -132,7 +132,7 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     Counts.Unchecked += !checked;
     LastSentenceMs = NowMs;
     // Nearly every sentence comes from the talker of the one before: only a change is looked at.
-    if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);
+    if (address.size() >= 2 && std::memcmp(address.data(), LastTalker, sizeof LastTalker) != 0) NoteTalker(address);
 }
 
 // The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
