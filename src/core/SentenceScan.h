@@ -121,21 +121,26 @@ struct TBodySums {
 // the processor allows: the bytes up to the next multiple of 16 past them may be read.
 inline TBodySums ScanBody(TBodyScan& body, std::size_t n) {
     const char* const from = body.Text;
-#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__SSE2__)
     const __m128i star = _mm_set1_epi8('*'), comma = _mm_set1_epi8(',');
     __m128i sum = _mm_setzero_si128(), stars = _mm_setzero_si128();
-    std::uint16_t commas[8] = {}; // sixteen bits a block, where they belong in the little-endian words
+    // Sixteen bits a block, put together in registers: stored a block at a time, the words would be read back
+    // before the stores could be forwarded, at a cost the instructions do not show.
+    std::uint64_t commas[2] = {};
     const auto read = [&](std::size_t block, __m128i bytes) {
         sum = _mm_xor_si128(bytes, sum);
         stars = _mm_or_si128(_mm_cmpeq_epi8(star, bytes), stars);
-        commas[block] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        commas[block / 4] |= std::uint64_t{found} << 16 * (block % 4);
     };
     std::size_t block = 0;
-    for (; 16 * block + 16 <= n; ++block)
+    // At most seven whole blocks, as n is below 128: bounded so, the loop is unrolled and each shift is fixed.
+    for (; 16 * block + 16 <= n && block < 7; ++block)
         read(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block)));
     read(block, _mm_and_si128(FirstLanes(n - 16 * block),
                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block))));
-    std::memcpy(body.Commas, commas, sizeof commas);
+    body.Commas[0] = commas[0];
+    body.Commas[1] = commas[1];
     sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 8));
     sum = _mm_xor_si128(sum, _mm_srli_si128(sum, 4));
     auto folded = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
