@@ -40,8 +40,6 @@ template <std::size_t MaxBytes> struct TByteClasses {
             const auto half = static_cast<std::uint16_t>(bits);
             std::memcpy(reinterpret_cast<char*>(words) + 2 * block, &half, sizeof half);
         };
-        // Two blocks a round, as the loop's own counting is a fifth of a block's work.
-#pragma GCC unroll 2
         for (std::size_t at = 0; at < length; at += 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
             const __m128i dollars = _mm_cmpeq_epi8(block, _mm_set1_epi8('$'));
