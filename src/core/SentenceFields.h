@@ -40,8 +40,8 @@ inline constexpr auto ByteCommaCounts = [] {
     return counts;
 }();
 
-// Splits the first `length` characters of the scanned body at the commas among them; false when they hold
-// more than MaxFields fields.
+// Splits the first `length` characters of the scanned body, those ScanBody marked the commas of, at their commas;
+// false when they hold more than MaxFields fields.
 inline bool SplitFields(const sentencescan::TBodyScan& scan, std::size_t length, TFields& fields) {
     constexpr std::uint64_t EachByte = 0x0101010101010101;
     fields.Starts[0] = 0;
@@ -49,7 +49,6 @@ inline bool SplitFields(const sentencescan::TBodyScan& scan, std::size_t length,
     for (int word = 0; word < 2; ++word) {
         const std::size_t base = 64 * static_cast<std::size_t>(word);
         std::uint64_t bits = scan.Commas[word];
-        if (length < base + 64) bits &= length <= base ? 0 : (std::uint64_t{1} << (length - base)) - 1;
         // No place passes 128, so adding the byte's first place to each of the eight carries into none.
         for (std::uint64_t first = base * EachByte; bits; bits >>= 8, first += 8 * EachByte) {
             const auto byte = static_cast<std::uint8_t>(bits);

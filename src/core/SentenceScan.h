@@ -105,7 +105,7 @@ struct TBodyScan {
     static constexpr std::size_t Readable = 16;
     const char* Text = nullptr;
     std::size_t Length = 0;
-    std::uint64_t Commas[2]{}; // bit i: a ',' at body place i, for the first 128 places
+    std::uint64_t Commas[2]{}; // bit i: a ',' at body place i, among the places ScanBody read
 };
 
 // What one pass over the first bytes of a body finds: their XOR, and whether a '*' is among them, the proof that
