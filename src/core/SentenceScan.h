@@ -1,6 +1,6 @@
 // One pass over a stretch of received bytes, sixteen at a time where the processor allows, marking in bitmaps
-// where sentences start and where lines may end; sentences are then framed and
-// judged from the bitmaps, a few bit operations each, instead of being scanned again byte by byte.
+// where sentences start and where lines may end: sentences are framed from the bitmaps, a few bit operations each,
+// and each body is then read once more, sixteen bytes at a time, for its checksum and its commas.
 #pragma once
 
 #include "NmeaScan.h"
