@@ -105,29 +105,34 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     TBodyScan scan;
     scan.Text = bytes + body;
     scan.Length = length;
-    std::size_t dataLength = length;
-    const std::size_t star = Classes.NextBit(Classes.Stars, body);
-    const bool checked = star < body + length;
+    // A checksum's '*' stands three places before the line end, with no '*' before it; any other '*' breaks it.
+    const bool checked = length >= 3 && scan.Text[length - 3] == '*';
+    const std::size_t dataLength = checked ? length - 3 : length;
+    const TBodySums sums = ScanBody(scan, dataLength);
+    if (sums.Star) return Reject(TRejection::BadChecksum);
     if (checked) {
-        const std::size_t place = star - body;
-        if (place + 3 != length) return Reject(TRejection::BadChecksum);
-        const int high = HexValue(scan.Text[place + 1]), low = HexValue(scan.Text[place + 2]);
-        if (high < 0 || low < 0 || XorOf(scan.Text, place) != high * 16 + low) return Reject(TRejection::BadChecksum);
-        dataLength = place;
+        const int high = HexValue(scan.Text[length - 2]), low = HexValue(scan.Text[length - 1]);
+        if (high < 0 || low < 0 || sums.Xor != high * 16 + low) return Reject(TRejection::BadChecksum);
     }
-    Classes.BitsFrom(Classes.Commas, body, scan.Commas);
     const int firstComma = FirstBit(scan.Commas);
     const std::size_t addressLength =
         firstComma >= 0 ? std::min(static_cast<std::size_t>(firstComma), dataLength) : dataLength;
     const std::string_view address(scan.Text, addressLength);
 
-    sentencefields::TFields fields;
-    if (!Decode(address, scan, dataLength, fields)) return Reject(TRejection::BadLayout);
+    // Read here rather than in a call of its own: the call would cost a good part of what a short sentence does.
+    const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
+    if (const TDecoder read = DecoderOf(type)) {
+        sentencefields::TFields fields;
+        if (!sentencefields::SplitFields(scan, dataLength, fields)) return Reject(TRejection::BadLayout);
+        TFieldReader reader(fields);
+        if (!(this->*read)(address.substr(0, 2), reader)) return Reject(TRejection::BadLayout);
+    }
+    PreviousWasGsa = type == TypeCode("GSA");
     ++Counts.Accepted;
     Counts.Unchecked += !checked;
     LastSentenceMs = NowMs;
     // Nearly every sentence comes from the talker of the one before: only a change is looked at.
-    if (address.size() >= 2 && (address[0] != LastTalker[0] || address[1] != LastTalker[1])) NoteTalker(address);
+    if (address.size() >= 2 && std::memcmp(address.data(), LastTalker, sizeof LastTalker) != 0) NoteTalker(address);
 }
 
 // The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
@@ -156,21 +161,6 @@ TModel::TDecoder TModel::DecoderOf(std::uint32_t type) {
     }();
     const TEntry& entry = Slots[slot(type)];
     return entry.Type == type ? entry.Read : nullptr;
-}
-
-bool TModel::Decode(std::string_view address, const TBodyScan& scan, std::size_t length,
-                    sentencefields::TFields& fields) {
-    const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
-    const TDecoder read = DecoderOf(type);
-    if (!read) {
-        PreviousWasGsa = false;
-        return true;
-    }
-    if (!sentencefields::SplitFields(scan, length, fields)) return false;
-    TFieldReader reader(fields);
-    if (!(this->*read)(address.substr(0, 2), reader)) return false;
-    PreviousWasGsa = type == TypeCode("GSA");
-    return true;
 }
 
 // A bit per pair of letters tells a talker seen before, found without a search.

@@ -44,6 +44,7 @@ struct TGsvRun {
     std::int64_t TouchedMs = 0;
     std::uint8_t Count = 0;
     std::array<TSatellite, MaxGroupSatellites> Satellites{};
+    std::uint8_t LastGroup = 0; // the group it completed last, in TModel::Groups
 };
 
 // The satellites one talker reported on one signal in its latest complete group.
@@ -90,8 +91,6 @@ private:
     char LastTalker[2]{};                                         // of the latest sentence from a talker
     using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
     static TDecoder DecoderOf(std::uint32_t type);
-    bool Decode(std::string_view address, const sentencescan::TBodyScan& scan, std::size_t length,
-                sentencefields::TFields& fields);
 
     // The fix and the figures (ReceiverSentences.cpp).
     const TOnFix* OnFix = nullptr;
@@ -129,7 +128,7 @@ private:
     bool DecodeGSV(std::string_view talker, TFieldReader& fields);
     bool DecodeGSA(std::string_view talker, TFieldReader& fields);
     TGsvRun& RunOf(std::string_view talker);
-    TGsvGroup& GroupOf(const char (&talker)[2], std::uint8_t signal);
+    TGsvGroup& GroupOf(TGsvRun& run, std::uint8_t signal);
     void CompleteRun(TGsvRun& run);
     void DropSilentGroups();
     void GatherSatellites();

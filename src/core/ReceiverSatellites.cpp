@@ -55,18 +55,24 @@ TGsvRun& TModel::RunOf(std::string_view talker) {
     return run;
 }
 
-TGsvGroup& TModel::GroupOf(const char (&talker)[2], std::uint8_t signal) {
+// A talker's groups nearly always complete on the signal of its last one: that group is tried first.
+TGsvGroup& TModel::GroupOf(TGsvRun& run, std::uint8_t signal) {
+    const auto isRuns = [&](const TGsvGroup& group) {
+        return group.Talker[0] == run.Talker[0] && group.Talker[1] == run.Talker[1] && group.Signal == signal;
+    };
+    if (isRuns(Groups[run.LastGroup])) return Groups[run.LastGroup];
     TGsvGroup* oldest = &Groups[0];
     for (TGsvGroup& group : Groups) {
-        if (group.Talker[0] == talker[0] && group.Talker[1] == talker[1] && group.Signal == signal) return group;
+        if (isRuns(group)) return Groups[run.LastGroup = static_cast<std::uint8_t>(&group - Groups.data())];
         if (!group.InView && oldest->InView)
             oldest = &group;
         else if (group.InView == oldest->InView && group.CompletedMs < oldest->CompletedMs)
             oldest = &group;
     }
-    oldest->Talker[0] = talker[0];
-    oldest->Talker[1] = talker[1];
+    oldest->Talker[0] = run.Talker[0];
+    oldest->Talker[1] = run.Talker[1];
     oldest->Signal = signal;
+    run.LastGroup = static_cast<std::uint8_t>(oldest - Groups.data());
     return *oldest;
 }
 
@@ -75,7 +81,7 @@ void TModel::CompleteRun(TGsvRun& run) {
     const bool oneSignal = (run.Signals & (run.Signals - 1)) == 0; // as nearly every group: all its satellites
     for (unsigned signals = run.Signals; signals; signals &= signals - 1) {
         const auto signal = static_cast<std::uint8_t>(std::countr_zero(signals));
-        TGsvGroup& group = GroupOf(run.Talker, signal);
+        TGsvGroup& group = GroupOf(run, signal);
         if (oneSignal) {
             std::copy_n(run.Satellites.begin(), run.Count, group.Satellites.begin());
             group.Count = run.Count;
