@@ -104,7 +104,6 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     if (badCharacter) return Reject(TRejection::BadCharacter);
     TBodyScan scan;
     scan.Text = bytes + body;
-    scan.Length = length;
     // A checksum's '*' stands three places before the line end, with no '*' before it; any other '*' breaks it.
     const bool checked = length >= 3 && scan.Text[length - 3] == '*';
     const std::size_t dataLength = checked ? length - 3 : length;

@@ -24,8 +24,8 @@ using nmeascan::EndsLine;
 
 // A stretch of bytes with its bitmaps: bit i of word i / 64 stands for the byte at place i.
 template <std::size_t MaxBytes> struct TByteClasses {
-    // Two words past the last, always zero, so that a sentence's 128 bits can be taken from any place.
-    static constexpr std::size_t Words = (MaxBytes + 63) / 64 + 2;
+    // One word more than the bytes fill, for the place just past the last byte.
+    static constexpr std::size_t Words = MaxBytes / 64 + 1;
     static constexpr std::size_t NoBit = ~std::size_t{0};
     std::uint64_t Dollars[Words];
     std::uint64_t Stops[Words]; // '$', CR, LF and every byte no sentence may hold: below 32, 127, above 127
@@ -60,13 +60,10 @@ template <std::size_t MaxBytes> struct TByteClasses {
             if (c == '$' || c < 0x20 || c > 0x7e) Stops[at / 64] |= bit;
         }
 #endif
-        // Clears what lies past the bytes: the rest of the last word and the two words after it.
-        const std::size_t last = length / 64;
+        // Clears what lies past the bytes in the last word.
         const std::uint64_t kept = (std::uint64_t{1} << length % 64) - 1;
-        for (std::uint64_t* words : {Dollars, Stops}) {
-            words[last] &= kept;
-            words[last + 1] = words[last + 2] = 0;
-        }
+        for (std::uint64_t* words : {Dollars, Stops})
+            words[length / 64] &= kept;
     }
 
     // The place of the first set bit at or after `from` (at most Length), or NoBit.
@@ -78,15 +75,6 @@ template <std::size_t MaxBytes> struct TByteClasses {
             bits = words[word];
         }
         return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-
-    // The 128 bits from place `from` (at most Length), the first in the first word's lowest bit.
-    static void BitsFrom(const std::uint64_t* words, std::size_t from, std::uint64_t (&bits)[2]) {
-        const std::size_t word = from / 64;
-        const unsigned shift = from % 64;
-        using TWide = unsigned __int128;
-        bits[0] = static_cast<std::uint64_t>((words[word] | TWide{words[word + 1]} << 64) >> shift);
-        bits[1] = static_cast<std::uint64_t>((words[word + 1] | TWide{words[word + 2]} << 64) >> shift);
     }
 };
 
@@ -104,7 +92,6 @@ inline __m128i FirstLanes(std::size_t n) {
 struct TBodyScan {
     static constexpr std::size_t Readable = 16;
     const char* Text = nullptr;
-    std::size_t Length = 0;
     std::uint64_t Commas[2]{}; // bit i: a ',' at body place i, among the places ScanBody read
 };
 
