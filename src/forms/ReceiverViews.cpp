@@ -65,11 +65,10 @@ QString CensusRow(const std::string& token, const TTokenTally& tally) {
             reasons
                 << QStringLiteral("%1 %2").arg(FateReason(static_cast<TSentenceFate>(fate))).arg(tally.ByFate[fate]);
     if (tally.BadChecksums) reasons << QStringLiteral("校验错 %1").arg(tally.BadChecksums);
+    // One pass over the pattern: a token holding "%2" of its own stays as it came.
     return QStringLiteral("%1\t%2\t%3\t%4")
-        .arg(TokenName(token))
-        .arg(tally.Arrived)
-        .arg(tally.Decoded())
-        .arg(reasons.join(QStringLiteral("，")));
+        .arg(TokenName(token), QString::number(tally.Arrived), QString::number(tally.Decoded()),
+             reasons.join(QStringLiteral("，")));
 }
 
 // What the model refused since the run began, all talkers, by reason.

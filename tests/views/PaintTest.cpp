@@ -345,12 +345,14 @@ void PaintTest::lineMessages() {
 // one row per line, in its cells.
 void PaintTest::garbledTokens() {
     Viewed viewed;
-    viewed.Feed(QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA,\r\n"), 1000);
+    viewed.Feed(QByteArray("$GPTXT\r\n$\tline noise beyond the cell\r\n$GPGGA,\r\n$%1%2%3,\r\n"), 1000);
     const QStringList lines = Texts(viewed.Views.CensusLines());
     QVERIFY2(lines.contains(QStringLiteral("GPTXT??\t1\t0\t不解码的类型 1")), qPrintable(lines.join('\n')));
     // The '$' that ended the first token is stepped over, as the decoder does.
     QVERIFY(lines.contains(QStringLiteral("?line no…\t1\t0\t'$'被前句占去 1")));
     QVERIFY2(lines.contains(QStringLiteral("GPGGA\t1\t0\t字段数不符 1")), qPrintable(lines.join(QLatin1Char(10))));
+    // A token that looks like the row's own placeholders is shown as it came.
+    QVERIFY2(lines.contains(QStringLiteral("%1%2%3\t1\t0\t不解码的类型 1")), qPrintable(lines.join(QLatin1Char(10))));
 }
 
 // What the model refused, from any talker, is counted by reason beside the decoder's own census.
