@@ -45,10 +45,11 @@ void FloodTest::windowAnswersAFloodWithFlatMemory() {
     const long rssStartKb = gauges::StatusKb("VmRSS");
     const std::size_t heapStart = gauges::LiveHeapBytes();
 
-    std::atomic<bool> flooding = true;
+    std::atomic<bool> flooding = true, sent = false;
     std::thread sender([&] {
         while (flooding)
             main.receiver.write(burst);
+        sent = true;
     });
     // The test's own timer stands for everything the window does between chunks: paints, clicks, ticks.
     long rssMaxKb = rssStartKb;
@@ -69,8 +70,8 @@ void FloodTest::windowAnswersAFloodWithFlatMemory() {
     QTRY_VERIFY_WITH_TIMEOUT(flood.hasExpired(FloodMs), FloodMs + 5000);
     tick.stop();
     flooding = false;
-    // The line drains while the sender finishes its last write.
-    QTRY_VERIFY_WITH_TIMEOUT(main.receiver.pendingInput() == 0, 10000);
+    // The line drains while the sender finishes its last write; until then an empty line may fill again.
+    QTRY_VERIFY_WITH_TIMEOUT(sent && main.receiver.pendingInput() == 0, 10000);
     sender.join();
 
     const std::uint64_t dropped = main.frm.Comm1.DroppedBytes();
