@@ -51,9 +51,11 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures) 
 
 std::string ResultTable(std::span<const TCheckResult> results) {
     std::vector<std::vector<std::string>> rows{{"Receiver", "Result"}};
-    for (const TLimitRow& row : LimitRows())
-        rows[0].push_back(std::string(row.Label) +
-                          (row.Unit.empty() || row.Unit == row.Label ? "" : " " + std::string(row.Unit)));
+    for (const TLimitRow& row : LimitRows()) {
+        std::string heading(row.Label);
+        if (!row.Unit.empty() && row.Unit != row.Label) heading.append(" ").append(row.Unit);
+        rows[0].push_back(std::move(heading));
+    }
     rows[0].push_back("Talkers");
     for (const TCheckResult& result : results) {
         std::vector<std::string> cells{result.Port, result.Passed() ? "PASS" : "FAIL"};

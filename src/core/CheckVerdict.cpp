@@ -80,7 +80,9 @@ std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measu
 std::string FormatFigure(const TLimitRow& row, double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", row.Decimals, value);
-    return row.Unit.empty() ? text : text + (" " + std::string(row.Unit));
+    std::string figure = text;
+    if (!row.Unit.empty()) figure.append(" ").append(row.Unit);
+    return figure;
 }
 
 std::vector<TVerdict> Judge(const TCheckFigures& figures, const TLimits& limits) {

@@ -71,7 +71,9 @@ std::string SignalName(TGnss system, std::uint8_t signal) {
     if (signal == 0) return {};
     const std::span<const std::string_view> names = SignalsOf(system);
     if (signal < names.size()) return std::string(names[signal]);
-    return "#" + std::to_string(signal);
+    std::string name = "#";
+    name += std::to_string(signal);
+    return name;
 }
 
 std::vector<TSatellite> SortedBySystem(std::span<const TSatellite> satellites) {

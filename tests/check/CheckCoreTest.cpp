@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -315,6 +316,11 @@ void CheckCoreTest::reportsReadBack() {
 
     // The table marks each failed figure and lists each failure.
     const QString table = QString::fromStdString(ResultTable(results));
+    // Each heading carries its unit, once, unless there is none or it is the unit itself.
+    QVERIFY2(table.section('\n', 0, 0)
+                 .contains(QRegularExpression(QStringLiteral("^Receiver +Result +TTFF s +Fix % +Sats +SNR4 dB-Hz +HDOP "
+                                                             "+CEP50 m +CEP95 m +Error m +Rejected % +B/s +Talkers$"))),
+             qPrintable(table));
     QVERIFY2(table.contains("0.90*"), qPrintable(table));
     QVERIFY(table.contains("b FAIL link: vanished: /dev/ttyUSB1 is gone\n"));
     QVERIFY(table.contains("odd<&\"port\"> FAIL max-hdop: HDOP 0.90, at most 0.80\n"));
