@@ -1,9 +1,9 @@
 // The NMEA number fields against plain references: every field of the input, cut as the decoder cuts them.
 #include "DecimalOracle.h"
-#include "FieldReader.h"
 #include "FuzzCheck.h"
-#include "NmeaScan.h"
-#include "NumberFormat.h"
+#include "receiver/FieldReader.h"
+#include "status/NmeaScan.h"
+#include "status/NumberFormat.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // The receive path on arbitrary bytes: one received chunk split into chunk texts, each decoded into the record;
 // and the same bytes as two chunks, a sentence cut between them put back together.
-#include "ChunkText.h"
 #include "FuzzCheck.h"
-#include "GpsFunc.h"
+#include "status/ChunkText.h"
+#include "status/GpsFunc.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The receiver model on arbitrary bytes: its satellite table stays bounded, and the state after a stream is the
 // same however the stream is cut into Feed calls (one call, two at a point the input chooses, many small ones).
 #include "FuzzCheck.h"
-#include "Receiver.h"
-#include "ReceiverText.h"
+#include "receiver/Receiver.h"
+#include "receiver/ReceiverText.h"
 
 #include <algorithm>
 #include <cmath>

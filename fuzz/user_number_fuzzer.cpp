@@ -1,7 +1,7 @@
 // Numbers typed by the user against strtold, with a point or a comma as the locale's separator.
 #include "DecimalOracle.h"
 #include "FuzzCheck.h"
-#include "NumberFormat.h"
+#include "status/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

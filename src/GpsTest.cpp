@@ -1,10 +1,10 @@
 // Start-up: the application title, the main window, the error test dialog, then the message loop.
-#include "Details.h"
+#include "details/Details.h"
+#include "dialogs/test.h"
 #include "ErrorBox.h"
 #include "FormPlacement.h"
-#include "Main.h"
+#include "main/Main.h"
 #include "StartUpHeap.h"
-#include "test.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Decoder throughput on real receiver captures against a plain memchr scan for '$' over the same bytes.
 // Captures come from the first argument left after the benchmark flags, else $GPSTEST_NMEA_DIR, else the
 // directory the build was configured with.
-#include "ChunkText.h"
-#include "GpsFunc.h"
-#include "Receiver.h"
+#include "receiver/Receiver.h"
+#include "status/ChunkText.h"
+#include "status/GpsFunc.h"
 
 #include <benchmark/benchmark.h>
 

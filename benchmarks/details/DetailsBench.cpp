@@ -1,7 +1,7 @@
 // What the receiver window costs: its refresh per chunk with 40 satellites in view, the main window's cost per
 // burst with the window never opened, open, and closed again, and its memory after an hour of 10 Hz data.
-#include "Details.h"
-#include "Main.h"
+#include "details/Details.h"
+#include "main/Main.h"
 #include "ProcessGauges.h"
 #include "PseudoTerminal.h"
 

@@ -1,9 +1,9 @@
 // What one receiver burst costs the main window (decode, model, labels, views, sky plot repaint) offscreen,
 // and the program's time from start to its first painted window and its peak memory.
-#include "ChunkText.h"
-#include "Main.h"
+#include "main/Main.h"
 #include "PaintBox.h"
-#include "PositionStats.h"
+#include "status/ChunkText.h"
+#include "views/PositionStats.h"
 
 #include "Nmea.h"
 #include "WidgetBenchmarkMain.h"

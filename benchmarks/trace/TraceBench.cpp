@@ -3,7 +3,7 @@
 //                                for a 450-byte burst written every 250 ms to a real pseudo-terminal;
 //   bench_trace soak SECONDS     "t_s rss_kB hwm_kB chunks bytes cpu_ms", each second, while the main window
 //                                receives whole epochs at the pace of 921600 baud, then a closing "total" line.
-#include "Main.h"
+#include "main/Main.h"
 #include "ProcessGauges.h"
 #include "PseudoTerminal.h"
 

@@ -1,9 +1,9 @@
 // What the receiver views cost the receive handler: adding a fix (constant), summarising the kept fixes
 // (linear in them, at most TPositionStats::KeptSamples), and counting one chunk in the census with its
 // ten-second window full.
-#include "ChunkText.h"
-#include "PositionStats.h"
-#include "SentenceCensus.h"
+#include "status/ChunkText.h"
+#include "views/PositionStats.h"
+#include "views/SentenceCensus.h"
 
 #include <benchmark/benchmark.h>
 

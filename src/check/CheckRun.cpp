@@ -1,6 +1,6 @@
 #include "CheckRun.h"
 
-#include "CheckReport.h"
+#include "check/CheckReport.h"
 
 #include <algorithm>
 #include <atomic>

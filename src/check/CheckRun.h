@@ -2,8 +2,8 @@
 // while it lasts, then the table and the report files.
 #pragma once
 
-#include "CheckOptions.h"
-#include "CheckVerdict.h"
+#include "check/CheckOptions.h"
+#include "check/CheckVerdict.h"
 #include "ReceiverListener.h"
 
 #include <memory>

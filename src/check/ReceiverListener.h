@@ -1,8 +1,8 @@
 // One receiver under test on its port: opened read-only, every chunk handed to the judging core.
 #pragma once
 
+#include "check/ReceiverCheck.h"
 #include "Comm.h"
-#include "ReceiverCheck.h"
 
 #include <cstdint>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "CommFileSource.h"
 
-#include "CaptureBursts.h"
+#include "receiver/CaptureBursts.h"
 
 #include <QFile>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "Capture.h"
 
-#include "CaptureBursts.h"
+#include "receiver/CaptureBursts.h"
 
 #include <fstream>
 #include <iterator>

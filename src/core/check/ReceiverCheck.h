@@ -1,0 +1,94 @@
+// One receiver under test: its bytes go through the receiver model, and each fix and each second of
+// listening adds to the figures it is judged on.
+#pragma once
+
+#include "receiver/Receiver.h"
+#include "views/PositionStats.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A surveyed point the fixes are measured against.
+struct TReference {
+    double Latitude = 0, Longitude = 0; // degrees, north and east positive
+    std::optional<double> Altitude;     // metres above mean sea level
+};
+
+struct TCheckFigures {
+    double ListenedSeconds = 0;              // from the port's opening to now or to the end
+    std::optional<double> TtffSeconds;       // from the port's opening to the first fix
+    double Availability = 0;                 // share of seconds with a fix, 0-1
+    std::size_t Fixes = 0;                   // fix epochs
+    std::optional<double> SatellitesUsed;    // median over the fixes
+    std::optional<double> Snr4;              // dB-Hz, mean over the seconds with four or more satellites tracked
+    std::optional<double> Hdop;              // median over the fixes that gave one
+    std::optional<double> Cep50, Cep95;      // metres, about the mean or the reference
+    std::optional<double> MeanError;         // metres from the mean position to the reference
+    std::optional<double> MeanAltitudeError; // metres, the mean altitude less the reference's
+    std::uint64_t Bytes = 0;
+    double BytesPerSecond = 0;
+    TSentenceCounts Sentences;
+    double RejectedShare = 0; // of all sentences, 0-1
+    std::vector<std::string> Talkers;
+    std::string Failure; // why the receiver could not be listened to until the end; empty when it could
+};
+
+// The median of values kept as counts per hundredth, so memory stays bounded however long the run.
+class TMedianCounter {
+public:
+    void Add(double value);
+    std::optional<double> Median() const;
+
+private:
+    std::map<long long, std::uint64_t> Counts;
+    std::uint64_t Total = 0;
+};
+
+// Times are milliseconds on one steady clock.
+class TReceiverCheck {
+public:
+    explicit TReceiverCheck(std::optional<TReference> reference = std::nullopt);
+
+    void Opened(std::int64_t nowMs);
+    void Feed(std::string_view bytes, std::int64_t nowMs);
+    // The port could not be opened or the receiver went away: listening ends with that reason.
+    void Fail(std::string reason, std::int64_t nowMs);
+    // Listening ends normally.
+    void Stop(std::int64_t nowMs);
+
+    bool Listening() const { return OpenedMs && !EndMs; }
+    bool Failed() const { return !Failure.empty(); }
+    std::optional<std::int64_t> OpenedAtMs() const { return OpenedMs; }
+    std::optional<std::int64_t> FirstFixMs() const { return FirstFix; }
+    std::uint64_t BytesReceived() const { return Bytes; }
+    // Milliseconds since the last byte, or since the opening before the first; none while not listening.
+    std::optional<std::int64_t> QuietMs(std::int64_t nowMs) const;
+
+    TCheckFigures Figures(std::int64_t nowMs) const;
+    const TReceiver& Model() const { return Receiver; }
+
+private:
+    void AddFix(const TFix& fix, std::int64_t nowMs);
+    void SampleSignal();
+
+    TReceiver Receiver;
+    std::optional<TReference> Reference;
+    std::optional<std::int64_t> OpenedMs, EndMs, FirstFix, LastByteMs;
+    std::int64_t SampledSecond = -1;
+    std::uint64_t Bytes = 0;
+    std::size_t Fixes = 0;
+    TPositionStats Positions;
+    TMedianCounter Satellites, Hdops;
+    double Snr4Sum = 0;
+    std::size_t Snr4Samples = 0;
+    std::string Failure;
+};
+
+// The mean of the four strongest signals in view, none when fewer than four are tracked.
+std::optional<double> StrongestFourMean(std::span<const TSatellite> satellites);

@@ -1,0 +1,128 @@
+// The main window: position labels, the satellite sky plot, the raw-data pane and the menu.
+#pragma once
+
+#include "Backdrop.h"
+#include "Comm.h"
+#include "dialogs/SerialChoices.h"
+#include "receiver/Receiver.h"
+#include "ReceiverViews.h"
+#include "Recorder.h"
+#include "status/ChunkText.h"
+#include "status/GpsFunc.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QMainWindow>
+#include <QStringDecoder>
+#include <QTimer>
+#include <string_view>
+
+class QLabel;
+class QPainter;
+class TPaintBox;
+class TfrmDetails;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// Where the port settings of the layout give way to the command line.
+struct TPortChoice {
+    std::optional<QString> CommName;
+    std::optional<std::uint32_t> BaudRate;
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the layout, gives Comm1 its settings (with the port choice over them) and opens the port;
+    // a failed opening is shown in the error box before the window appears, and the window works all the same.
+    explicit TfrmMain(const TPortChoice& port = {}, QWidget* parent = nullptr);
+    // The same with a port already opening (from OpenPortAhead with the same choice), which becomes Comm1.
+    TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // A port with the settings the window gives Comm1, its opening begun: the line then opens on its reading
+    // thread while the program readies the rest. Building the window settles the opening.
+    static std::unique_ptr<TComm> OpenPortAhead(const TPortChoice& port);
+
+private:
+    std::unique_ptr<TComm> OwnedComm; // made before, and gone after, everything that uses Comm1
+
+public:
+    TComm& Comm1;
+    TGpsData GpsData{};
+    // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
+    TReceiver Receiver;
+    // The steady clock, in milliseconds, that times what the views say about the line; a test may set its own.
+    std::function<qint64()> Clock;
+
+    // Appends every received byte to file until recording is switched off or the window closes; raises
+    // ERecordError when the file cannot be opened.
+    void StartRecording(const QString& file);
+
+    // The receiver window ("卫星详情"), made on first use and kept, shown and brought to the front.
+    TfrmDetails& ShowDetails();
+    // The receiver window; none until first shown.
+    TfrmDetails* Details() const { return frmDetails; }
+
+signals:
+    // After each chunk has been handled, and after a new run has begun.
+    void ReceiverChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate(QObject* Sender);
+    void FormClose(QObject* Sender);
+    void Comm1ReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
+    void N3Click(QObject* Sender);
+    void N4Click(QObject* Sender);
+    void N6Click(QObject* Sender);
+    void N7Click(QObject* Sender);
+    void N8Click(QObject* Sender);
+    void N9Click(QObject* Sender);
+    void GPS1Click(QObject* Sender);
+    void pbxSatPaint(TPaintBox* Sender, QPainter& Canvas);
+    void DrawSatellites(TGpsData Data, TPaintBox* Box, QPainter& Canvas);
+    TBackdrop SkyGrid;
+
+    void ConnectHandlers();
+    void ConnectRecording();
+    void ApplyLayoutCommSettings(const TPortChoice& port);
+    void ShowChunkInPane(std::string_view bytes);
+    void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs);
+    void ShowReceiverLabels();
+    void StartRun();
+    void ShowPosition();
+    void PortChanged();
+    void WatchSource();
+    void ReadDecimalSeparator();
+    // Bytes as the labels and the pane show them: 8-bit text, none dropped or reordered.
+    QString DecodeBytes(std::string_view bytes);
+    // A label's text ends at its first NUL; the label sizes itself to the text.
+    void SetLabelText(QLabel* label, std::string_view bytes);
+    void SetLabelText(QLabel* label, const QString& text);
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    // A sentence cut where a chunk ends is put back together with the rest from the next chunk.
+    TChunkTexts ChunkTexts;
+    // The ports offered again in the settings dialog.
+    TUsedPorts UsedPorts;
+    TRecorder Recorder;
+    TReceiverViews Views{Receiver};
+    std::optional<QString> OpenedDevice; // the device of the port's current opening
+    QTimer ViewsTick;
+    QStringDecoder ByteDecoder;
+    char DecimalSeparator = '.';
+    bool OuterSizeFitted = false;
+    // A window of its own that the main window owns as a Qt child, so closing the main window still ends the program.
+    TfrmDetails* frmDetails = nullptr;
+};
+
+// The main window, set before its creation handler runs.
+extern TfrmMain* frmMain;

@@ -1,0 +1,21 @@
+// The main window's menu item for the receiver window.
+#include "details/Details.h"
+#include "ErrorBox.h"
+#include "Main.h"
+
+void TfrmMain::N9Click(QObject*) {
+    ShowDetails();
+}
+
+TfrmDetails& TfrmMain::ShowDetails() {
+    if (!frmDetails) {
+        // The window reads the model from now on; never opened, it costs the main window nothing.
+        frmDetails = new TfrmDetails(Receiver, this);
+        connect(this, &TfrmMain::ReceiverChanged, frmDetails,
+                [details = frmDetails] { Guard([details] { details->ReceiverChanged(); }); });
+    }
+    frmDetails->show();
+    frmDetails->raise();
+    frmDetails->activateWindow();
+    return *frmDetails;
+}

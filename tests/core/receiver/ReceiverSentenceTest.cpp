@@ -1,0 +1,224 @@
+// The receiver model on real receivers' sentences: layouts of every NMEA version, checks, cuts across Feed calls
+// and the receiver-test figures.
+#include "receiver/Receiver.h"
+#include "receiver/ReceiverText.h"
+#include "ReceiverLines.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+Q_DECLARE_METATYPE(TRejection)
+
+namespace {
+
+// One figure of the fix by name, for tables of sentences.
+double Figure(const TFix& fix, const QString& name) {
+    if (name == "Quality") return fix.Quality;
+    if (name == "Mode") return fix.Mode;
+    if (name == "HasPosition") return fix.HasPosition;
+    if (name == "Latitude") return fix.Latitude;
+    if (name == "Longitude") return fix.Longitude;
+    if (name == "HasAltitude") return fix.HasAltitude;
+    if (name == "AltitudeMsl") return fix.AltitudeMsl;
+    if (name == "GeoidSeparation") return fix.GeoidSeparation;
+    if (name == "SpeedKnots") return fix.SpeedKnots;
+    if (name == "HasCourse") return fix.HasCourse;
+    if (name == "CourseDegrees") return fix.CourseDegrees;
+    if (name == "Pdop") return fix.Pdop;
+    if (name == "Hdop") return fix.Hdop;
+    if (name == "Vdop") return fix.Vdop;
+    if (name == "SatellitesUsed") return fix.SatellitesUsed;
+    if (name == "Date") return fix.Year * 10000 + fix.Month * 100 + fix.Day;
+    if (name == "Time") return fix.HasTime ? fix.Hour * 10000 + fix.Minute * 100 + fix.Second : -1;
+    qFatal("no figure %s", qPrintable(name));
+}
+
+} // namespace
+
+class ReceiverSentenceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One row per sentence layout, each a real receiver's line, and one figure it sets.
+    void sentenceLayouts_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<double>("expected");
+        const auto row = [](const char* name, const char* line, const char* figure, double expected) {
+            QTest::newRow(name) << QString(line) << QString(figure) << expected;
+        };
+        const char* gga = "$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F";
+        row("GGA quality", gga, "Quality", 8);
+        row("GGA latitude", gga, "Latitude", 38 + 54.5087 / 60);
+        row("GGA longitude west", gga, "Longitude", -(77 + 26.4523 / 60));
+        row("GGA altitude", gga, "AltitudeMsl", 268.8);
+        row("GGA negative geoid separation", gga, "GeoidSeparation", -33.9);
+        row("GGA satellites used", gga, "SatellitesUsed", 10);
+        row("GGA HDOP", gga, "Hdop", 2.0);
+        row("GGA time without decimals", gga, "Time", 125106);
+        const char* gnGga = "$GNGGA,003956.00,4552.65403,S,17030.00668,E,1,12,0.64,14.2,M,1.8,M,,*56";
+        row("GN GGA south", gnGga, "Latitude", -(45 + 52.65403 / 60));
+        row("GN GGA position", gnGga, "HasPosition", 1);
+        row("GGA latitude of twenty digits",
+            "$GPGGA,125106,38540000000000000000.1,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,", "HasPosition", 0);
+        const char* gns = "$GNGNS,043539.00,4333.190206,N,00127.618380,E,AAAAN,14,1.3,250.8,50.0,,,V*62";
+        row("GNS 4.10 with status: quality", gns, "Quality", 1);
+        row("GNS 4.10 with status: position", gns, "Longitude", 1 + 27.618380 / 60);
+        row("GNS 4.10 with status: altitude", gns, "AltitudeMsl", 250.8);
+        row("GNS without fix", "$GNGNS,191434.96,,,,,NNN,,,,,,*36", "HasPosition", 0);
+        row("GNS differential", "$GNGNS,213712.000,4111.59903,N,11156.54809,W,AANN,13,0.93,01482.5,-016.5,,*52",
+            "SatellitesUsed", 13);
+        const char* rmc2 = "$GPRMC,142216,A,3348.452,N,11821.143,W,000.0,353.6,081002,013.8,E*66";
+        row("RMC 2.0 course", rmc2, "CourseDegrees", 353.6);
+        row("RMC 2.0 date", rmc2, "Date", 20021008);
+        row("RMC 2.0 quality without GGA", rmc2, "Quality", 1);
+        const char* rmc23 = "$GPRMC,083723.00,A,5155.55442,N,00434.65873,E,0.211,,210810,,,A*7F";
+        row("RMC 2.3 speed", rmc23, "SpeedKnots", 0.211);
+        row("RMC 2.3 no course", rmc23, "HasCourse", 0);
+        const char* rmc41 = "$GNRMC,003956.00,A,4552.65403,S,17030.00668,E,0.025,,120419,,,A,V*07";
+        row("RMC 4.1 with status", rmc41, "Latitude", -(45 + 52.65403 / 60));
+        row("RMC 4.1 date", rmc41, "Date", 20190412);
+        row("RMC void, mode N", "$GPRMC,,V,,,,,,,,,,N*53", "HasPosition", 0);
+        row("GLL 3.0 with mode", "$GPGLL,5155.55442,N,00434.65873,E,083723.00,A,A*6E", "Latitude", 51 + 55.55442 / 60);
+        row("GLL void", "$GPGLL,3854.5087,N,07726.4523,W,125106,V,S*55", "HasPosition", 0);
+        row("VTG 2.0", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A", "HasCourse", 1);
+        row("VTG 2.3 knots", "$GNVTG,,T,,M,0.025,N,0.045,K,A*3B", "SpeedKnots", 0.025);
+        row("ZDA date", "$GPZDA,030807.00,10,08,2006,00,00*67", "Date", 20060810);
+        row("ZDA time", "$GPZDA,030807.00,10,08,2006,00,00*67", "Time", 30807);
+        row("GSA 2.x", "$GPGSA,A,3,10,28,09,13,,,,,,,,,03.4,01.7,03.0*00", "Pdop", 3.4);
+        row("GSA 2.x mode", "$GPGSA,A,3,10,28,09,13,,,,,,,,,03.4,01.7,03.0*00", "Mode", 3);
+        row("GSA 4.11", "$GNGSA,A,3,07,12,33,,,,,,,,,,1.05,0.64,0.83,3*0A", "Vdop", 0.83);
+        row("GSA 24 places", "$GPGSA,A,3,27,23,13,07,25,,,,,,,,,,,,,,,,,,,,07.9,06.0,05.2", "Hdop", 6.0);
+        row("GSA with a fourth DOP", "$BDGSA,A,3,02,03,04,,,,,,,,,,5.1,1.3,4.9,3.3*2F", "Pdop", 5.1);
+    }
+    void sentenceLayouts() {
+        QFETCH(QString, line);
+        QFETCH(QString, figure);
+        QFETCH(double, expected);
+        TReceiver receiver;
+        receiver.Feed(line.toStdString() + "\r\n", 0);
+        QCOMPARE(receiver.Counts().RejectedTotal(), 0u);
+        QCOMPARE(receiver.Counts().Accepted, 1u);
+        QCOMPARE(Figure(receiver.Fix(), figure), expected);
+    }
+
+    void checks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("accepted");
+        QTest::addColumn<int>("unchecked");
+        QTest::addColumn<int>("rejection"); // -1 for none
+        const auto row = [](const char* name, const QString& text, int accepted, int unchecked, int rejection) {
+            QTest::newRow(name) << text << accepted << unchecked << rejection;
+        };
+        const QString gga = "$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,";
+        const int badChecksum = int(TRejection::BadChecksum), tooLong = int(TRejection::TooLong);
+        const int badCharacter = int(TRejection::BadCharacter), badLayout = int(TRejection::BadLayout);
+        row("good checksum", gga + "*7F\r\n", 1, 0, -1);
+        row("lower-case checksum", "$GPGLL,5155.55442,N,00434.65873,E,083723.00,A,A*6e\n", 1, 0, -1);
+        row("absent checksum", gga + "\r\n", 1, 1, -1);
+        row("bad checksum", gga + "*7E\r\n", 0, 0, badChecksum);
+        row("one checksum digit", gga + "*7\r\n", 0, 0, badChecksum);
+        row("star inside", "$GPGGA,125106,3854.5087,N,07726*4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F\r\n", 0, 0,
+            badChecksum);
+        row("LF only", gga + "*7F\n", 1, 0, -1);
+        row("CR only", gga + "*7F\r", 1, 0, -1);
+        row("ended by the next $", gga + "*7F$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 2, 0, -1);
+        row("doubled $", "$$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0, -1);
+        row("120 characters", "$PX," + QString(113, 'A') + "*65\n", 1, 0, -1);
+        row("121 characters", "$PX," + QString(114, 'A') + "*24\n", 0, 0, tooLong);
+        row("long line then a sentence", "$PX," + QString(300, 'A') + "\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0,
+            tooLong);
+        row("byte above 126", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K\xc3\xa9*7A\n", 0, 0, badCharacter);
+        row("DEL", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K\x7f\n", 0, 0, badCharacter);
+        row("unknown type", "$SDDBT,18.0,f,5.4,M,3.0,F*3D\n", 1, 0, -1);
+        row("proprietary", "$PGRME,15.0,M,22.5,M,27.0,M*1A\n", 1, 0, -1);
+        row("too few fields", "$GPGSA,A,1,,,,*32\n", 0, 0, badLayout);
+        row("not a number", "$GPRMC,000231.099,A,4829.0005,N,00022.0015,E,0.15,212.28,2208-1,,,A*73\n", 0, 0,
+            badLayout);
+        row("cut GGA", "$GPGGA,012530.562,4131.7353,N,09336.8150,W,0,00,50.\n", 0, 0, badLayout);
+        row("GSV with a partial satellite", "$GPGSV,3,2,11,25,32,097\n", 0, 0, badLayout);
+        row("noise between sentences", "\x01\xff!AIVDM,1,1\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0, -1);
+    }
+    void checks() {
+        QFETCH(QString, text);
+        QFETCH(int, accepted);
+        QFETCH(int, unchecked);
+        QFETCH(int, rejection);
+        const QByteArray bytes = text.toLatin1();
+        TReceiver receiver;
+        receiver.Feed({bytes.constData(), std::size_t(bytes.size())}, 0);
+        const TSentenceCounts& counts = receiver.Counts();
+        QCOMPARE(int(counts.Accepted), accepted);
+        QCOMPARE(int(counts.Unchecked), unchecked);
+        QCOMPARE(int(counts.RejectedTotal()), rejection < 0 ? 0 : 1);
+        if (rejection >= 0) QCOMPARE(int(counts.Rejected[std::size_t(rejection)]), 1);
+    }
+
+    // Every cut of a burst into two Feed calls leaves the state one call leaves.
+    void everyCutGivesTheSameState() {
+        const std::string burst = ZedF9pEpoch + "$PX," + std::string(200, 'A') + "\r\n" + ZedF9pEpoch;
+        TReceiver whole;
+        whole.Feed(burst, 5000);
+        const std::string expected = ReceiverStateText(whole);
+        for (std::size_t cut = 1; cut < burst.size(); ++cut) {
+            TReceiver split;
+            split.Feed(std::string_view(burst).substr(0, cut), 5000);
+            split.Feed(std::string_view(burst).substr(cut), 5000);
+            const std::string state = ReceiverStateText(split);
+            if (state != expected) QFAIL(qPrintable(QString("cut at %1:\n%2").arg(cut).arg(state.c_str())));
+        }
+    }
+
+    void receiverTestFigures() {
+        TReceiver receiver;
+        std::vector<double> fixLatitudes;
+        const auto onFix = [&](const TFix& fix) { fixLatitudes.push_back(fix.Latitude); };
+        receiver.Feed(Lines({"$GPGGA,125105,,,,,0,00,,,M,,M,,"}), 10'000, onFix);
+        QVERIFY(!receiver.TimeToFirstFixSeconds());
+        receiver.Feed(Lines({"$GPGGA,125106,3854.5087,N,07726.4523,W,1,10,2.0,268.8,M,-33.9,M,,",
+                             "$GPRMC,125106,A,3854.5087,N,07726.4523,W,0.0,0.0,241011,10.5,W,A"}),
+                      12'500, onFix);
+        QCOMPARE(receiver.TimeToFirstFixSeconds(), std::optional<double>(2.5));
+        QCOMPARE(fixLatitudes.size(), std::size_t(1)); // GGA and RMC of one epoch: one fix
+        receiver.Feed(Lines({"$GPGGA,125107,3854.5088,N,07726.4523,W,1,10,2.0,268.8,M,-33.9,M,,",
+                             "$GPGST,131519.00,11,,,,0.70,0.49,1.1*53", "$GPTXT,01,01,02,ANTSTATUS=OK"}),
+                      13'400, onFix);
+        QCOMPARE(fixLatitudes.size(), std::size_t(2));
+        receiver.Feed(Lines({"$GPGGA,125108,,,,,0,00,,,M,,M,,"}), 13'900, onFix);
+        QCOMPARE(receiver.FixAvailability(), 2.0 / 4.0); // seconds 0 to 3 of the run, fixes in 2 and 3
+        QCOMPARE(receiver.Gst().RangeRms, 11.0);
+        QCOMPARE(receiver.Gst().AltitudeSigma, 1.1);
+        QVERIFY(std::isnan(receiver.Gst().SemiMajor));
+        QCOMPARE(receiver.TextMessages().size(), std::size_t(1));
+        QCOMPARE(receiver.TextMessages()[0], std::string("ANTSTATUS=OK"));
+        QCOMPARE(receiver.LastSentenceMs(), std::optional<std::int64_t>(13'900));
+        const TFix& fix = receiver.Fix();
+        receiver.Reset(20'000);
+        QCOMPARE(&receiver.Fix(), &fix);
+        QVERIFY(!fix.HasPosition && !receiver.TimeToFirstFixSeconds() && receiver.Talkers().empty());
+        QCOMPARE(receiver.Counts().Accepted, 0u);
+    }
+
+    // Without GGA or GNS, RMC's status stands for the fix.
+    void timeToFirstFixFromRmc() {
+        TReceiver receiver;
+        receiver.Feed(Lines({"$GPRMC,,V,,,,,,,,,,N*53"}), 0);
+        receiver.Feed(Lines({"$GPRMC,083723.00,A,5155.55442,N,00434.65873,E,0.211,,210810,,,A*7F"}), 3000);
+        QCOMPARE(receiver.TimeToFirstFixSeconds(), std::optional<double>(3.0));
+        QCOMPARE(receiver.Fix().Quality, 1);
+    }
+
+    void textMessagesStayFew() {
+        TReceiver receiver;
+        for (int i = 0; i < 20; ++i)
+            receiver.Feed(QString("$GPTXT,01,01,02,message %1\r\n").arg(i).toStdString(), i);
+        QVERIFY(receiver.TextMessages().size() <= 8);
+        QCOMPARE(receiver.TextMessages().back(), std::string("message 19"));
+    }
+};
+
+QTEST_APPLESS_MAIN(ReceiverSentenceTest)
+#include "ReceiverSentenceTest.moc"

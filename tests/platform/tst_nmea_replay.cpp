@@ -1,0 +1,140 @@
+// The receiver simulator, read through the serial component as the monitor reads it.
+#include "ChunkRecorder.h"
+#include "Comm.h"
+#include "status/GpsFunc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+class TestNmeaReplay : public QObject {
+    Q_OBJECT
+private slots:
+    void simulatesOneBurstOfValidSentencesPerFix();
+    void replaysACaptureInItsOrder();
+    void offersALinkAndEndsCleanly();
+};
+
+namespace {
+
+// Starts nmea-replay and returns the serial path it prints first.
+QString startReplay(QProcess& replay, const QStringList& arguments) {
+    replay.start(NMEA_REPLAY, arguments);
+    if (!replay.waitForStarted() || !replay.waitForReadyRead(5000)) return {};
+    return QString::fromLocal8Bit(replay.readLine()).trimmed();
+}
+
+bool endsCleanly(QProcess& replay) {
+    replay.terminate();
+    return replay.waitForFinished(5000) && replay.exitStatus() == QProcess::NormalExit && replay.exitCode() == 0;
+}
+
+bool checksumHolds(const QByteArray& sentence) {
+    const qsizetype star = sentence.lastIndexOf('*');
+    if (!sentence.startsWith('$') || star < 0 || star + 3 != sentence.size()) return false;
+    unsigned sum = 0;
+    for (qsizetype index = 1; index < star; ++index)
+        sum ^= static_cast<unsigned char>(sentence[index]);
+    bool ok = false;
+    return sentence.mid(star + 1).toUInt(&ok, 16) == sum && ok;
+}
+
+// The simulator starts sending before the port is opened, and opening discards what came before:
+// the first chunk may be the tail of a burst.
+QList<QByteArray> wholeBursts(QList<QByteArray> chunks) {
+    if (!chunks.isEmpty() && !chunks.first().startsWith("$GPGGA")) chunks.removeFirst();
+    return chunks;
+}
+
+QList<QByteArray> sentencesOf(const QByteArray& chunk) {
+    QList<QByteArray> sentences = chunk.split('\n');
+    if (!sentences.isEmpty() && sentences.last().isEmpty()) sentences.removeLast();
+    for (QByteArray& sentence : sentences)
+        sentence = sentence.chopped(sentence.endsWith('\r') ? 1 : 0);
+    return sentences;
+}
+
+} // namespace
+
+void TestNmeaReplay::simulatesOneBurstOfValidSentencesPerFix() {
+    QProcess replay;
+    const QString path = startReplay(replay, {"--speed", "4", "--baud", "115200", "--seed", "7"});
+    QVERIFY(path.startsWith("/dev/pts/"));
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetCommName(path);
+    comm.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(wholeBursts(recorder.chunks).size() >= 4, 5000);
+    comm.Close();
+    QVERIFY(endsCleanly(replay));
+
+    QSet<QByteArray> positions;
+    for (const QByteArray& chunk : wholeBursts(recorder.chunks)) {
+        const QList<QByteArray> sentences = sentencesOf(chunk);
+        QVERIFY2(chunk.endsWith("\r\n"), chunk.constData());
+        QCOMPARE(sentences.size(), 6);
+        const QByteArrayList expected{"$GPGGA", "$GPGSA", "$GPRMC", "$GPGSV", "$GPGSV", "$GPGSV"};
+        for (qsizetype index = 0; index < sentences.size(); ++index) {
+            QVERIFY2(sentences[index].startsWith(expected[index]), sentences[index].constData());
+            QVERIFY2(checksumHolds(sentences[index]), sentences[index].constData());
+        }
+        const QByteArrayList gga = sentences[0].split(',');
+        positions.insert(gga[2] + gga[4]);
+        QVERIFY(gga[2].startsWith("2232.") && gga[4].startsWith("11356."));
+        const int inView = sentences[3].split(',')[3].toInt();
+        QVERIFY(inView >= 9 && inView <= 12);
+
+        // The monitor takes every sentence of the burst: speed and course, and a satellite in each slot in view.
+        TGpsData data{};
+        data.Speed = -1;
+        ParseGpsData(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())), data);
+        QVERIFY(!data.Status.view().empty());
+        QVERIFY(data.Speed >= 0);
+        for (int slot = 0; slot < 12; ++slot)
+            QCOMPARE(data.Sats[slot].PRN != 0, slot < inView);
+    }
+    QVERIFY2(positions.size() > 1, "the simulated position shows no noise");
+}
+
+void TestNmeaReplay::replaysACaptureInItsOrder() {
+    const QString capture = QStringLiteral(GPSTEST_NMEA_DIR) + "/gpsd-bn-9015.nmea";
+    if (!QFileInfo::exists(capture)) QSKIP("the receiver captures are not at hand");
+    QFile file(capture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> captured = sentencesOf(file.readAll());
+
+    QProcess replay;
+    const QString path = startReplay(replay, {"--speed", "8", "--baud", "0", capture});
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetCommName(path);
+    comm.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(wholeBursts(recorder.chunks).size() >= 3, 5000);
+    comm.Close();
+    QVERIFY(endsCleanly(replay));
+
+    // Each burst is one time of fix: GGA, GSA, three GSV, RMC and VTG in this capture.
+    const QList<QByteArray> bursts = wholeBursts(recorder.chunks);
+    const qsizetype start = captured.indexOf(sentencesOf(bursts[0]).first());
+    QVERIFY(start >= 0);
+    const QList<QByteArray> received = sentencesOf(bursts.join());
+    for (qsizetype index = 0; index < received.size(); ++index)
+        QCOMPARE(received[index], captured[(start + index) % captured.size()]);
+    for (const QByteArray& burst : bursts)
+        QCOMPARE(sentencesOf(burst).size(), 7);
+}
+
+void TestNmeaReplay::offersALinkAndEndsCleanly() {
+    const QString link =
+        QDir::temp().filePath(QStringLiteral("nmea-replay-test-%1").arg(QCoreApplication::applicationPid()));
+    QProcess replay;
+    const QString path = startReplay(replay, {"--link", link});
+    QTRY_COMPARE(QFileInfo(link).symLinkTarget(), path);
+    QVERIFY(endsCleanly(replay));
+    QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+QTEST_GUILESS_MAIN(TestNmeaReplay)
+#include "tst_nmea_replay.moc"
