@@ -11,7 +11,14 @@ void TReceiver::Feed(std::string_view bytes, std::int64_t nowMs) {
     d->Feed(bytes, nowMs, nullptr);
 }
 void TReceiver::Feed(std::string_view bytes, std::int64_t nowMs, const std::function<void(const TFix&)>& onFix) {
-    d->Feed(bytes, nowMs, &onFix);
+    const TFeedCallbacks callbacks{onFix, {}};
+    d->Feed(bytes, nowMs, &callbacks);
+}
+void TReceiver::Feed(std::string_view bytes, std::int64_t nowMs, const TFeedCallbacks& callbacks) {
+    d->Feed(bytes, nowMs, &callbacks);
+}
+void TReceiver::DropPartial() {
+    d->DropPartial();
 }
 const TFix& TReceiver::Fix() const {
     return d->Fix;
@@ -22,6 +29,10 @@ std::span<const TSatellite> TReceiver::Satellites() const {
 // In place, so that references to the fix and the figures stay good.
 void TReceiver::Reset(std::int64_t) {
     static_cast<receivermodel::TModel&>(*d) = receivermodel::TModel();
+}
+void TReceiver::Restart(std::int64_t sentMs) {
+    Reset(sentMs);
+    d->FirstByteMs = sentMs;
 }
 std::optional<double> TReceiver::TimeToFirstFixSeconds() const {
     if (!d->FirstFixMs) return std::nullopt;
@@ -42,6 +53,9 @@ const TSentenceCounts& TReceiver::Counts() const {
 }
 std::span<const std::string> TReceiver::Talkers() const {
     return d->Talkers;
+}
+std::span<const TProprietarySentence> TReceiver::ProprietarySentences() const {
+    return d->Proprietary;
 }
 std::optional<std::int64_t> TReceiver::LastSentenceMs() const {
     return d->LastSentenceMs;

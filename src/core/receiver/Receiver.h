@@ -80,6 +80,23 @@ struct TSentenceCounts {
     }
 };
 
+// A proprietary sentence ('$P' and a maker's letters): the latest of its address, as a receiver names its maker,
+// model and firmware in them.
+struct TProprietarySentence {
+    std::string Address; // the first field, as "PMTK705", "PUBX", "PSRF150"
+    std::string Text;    // the whole sentence from '$' to the last character before '*' or the line end
+};
+
+// What the model may tell a caller about each call's bytes, as it reads them.
+struct TFeedCallbacks {
+    // Once for each new fix epoch met in the bytes: a sentence with a position whose time of fix differs from the
+    // last one reported (GGA/GNS with quality above 0, RMC or GLL with status A), with the fix as it stands after it.
+    std::function<void(const TFix&)> OnFix;
+    // Once for each line framed from '$' to its line end, as it came (of a line too long, as much as a sentence may
+    // hold), with the reason it was not taken, or none when it was.
+    std::function<void(std::string_view sentence, std::optional<TRejection> rejected)> OnSentence;
+};
+
 class TReceiver {
 public:
     TReceiver();
@@ -93,6 +110,11 @@ public:
     // whose time of fix differs from the last one reported (GGA/GNS with quality above 0, RMC or GLL with
     // status A), with the fix as it stands after that sentence.
     void Feed(std::string_view bytes, std::int64_t nowMs, const std::function<void(const TFix&)>& onFix);
+    // As Feed, with each of the callbacks that is set.
+    void Feed(std::string_view bytes, std::int64_t nowMs, const TFeedCallbacks& callbacks);
+    // Forgets a sentence cut at the end of the bytes fed so far: its source was lost, closed or changed, and the
+    // next bytes cannot be its rest.
+    void DropPartial();
 
     const TFix& Fix() const;
     std::span<const TSatellite> Satellites() const; // the satellites in view now, all systems and signals
@@ -100,6 +122,8 @@ public:
     // A new run: the port has opened, or the user asked for one. Forgets the fix, the satellites, the partial
     // line and the figures below; time to first fix counts from the first byte fed after this.
     void Reset(std::int64_t nowMs);
+    // As Reset, for a restart command sent to the receiver at sentMs: time to first fix counts from then.
+    void Restart(std::int64_t sentMs);
 
     // Receiver-test figures.
     std::optional<double> TimeToFirstFixSeconds() const; // none until the first fix with quality above 0
@@ -109,6 +133,9 @@ public:
     const TSentenceCounts& Counts() const;
     // Two-letter talkers of accepted sentences since the run began, in the order first seen ("GN", "GP", "GL" …).
     std::span<const std::string> Talkers() const;
+    // The latest proprietary sentence of each address since the run began, in the order first seen, at most a few
+    // dozen addresses.
+    std::span<const TProprietarySentence> ProprietarySentences() const;
     // nowMs of the latest accepted sentence; none before the first.
     std::optional<std::int64_t> LastSentenceMs() const;
 

@@ -39,16 +39,17 @@ bool IsProprietary(std::string_view address) {
 TModel::TModel() {
     Satellites.reserve(MaxSatellites);
     Talkers.reserve(MaxTalkers);
+    Proprietary.reserve(MaxProprietary);
     for (std::string& text : Texts)
         text.reserve(MaxSentenceChars);
 }
 
-void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix) {
+void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TFeedCallbacks* callbacks) {
     NowMs = nowMs;
     if (!bytes.empty() && !FirstByteMs) FirstByteMs = nowMs;
     StartClock(nowMs);
     DropSilentGroups();
-    OnFix = onFix; // for this call only: the caller's function may not outlive it
+    Callbacks = callbacks; // for this call only: the caller's functions may not outlive it
     char* const slice = Window + MaxSentenceChars;
     for (std::size_t at = 0; at < bytes.size(); at += SliceBytes) {
         const std::size_t length = std::min(SliceBytes, bytes.size() - at);
@@ -56,7 +57,7 @@ void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFi
         std::memset(slice + length, 0, WindowPad);
         ReadSlice(slice - HeldLength, HeldLength + length);
     }
-    OnFix = nullptr;
+    Callbacks = nullptr;
 }
 
 // Reads every sentence that ends in the bytes, and holds the one cut at their end for the next slice.
@@ -79,6 +80,7 @@ void TModel::ReadSlice(const char* bytes, std::size_t length) {
             at = end;
         } else if (length - body > MaxBody) {
             Reject(TRejection::TooLong);
+            Tell({bytes + at, MaxSentenceChars}, TRejection::TooLong);
             at = NextLineEnd(bytes, body + MaxBody + 1);
             SkippingLongLine = at == TClasses::NoBit;
             if (SkippingLongLine) return;
@@ -98,20 +100,28 @@ std::size_t TModel::NextLineEnd(const char* bytes, std::size_t from) const {
     return stop;
 }
 
-// Judges the sentence whose body of `length` characters starts at place `body` of the slice.
+// Judges the sentence whose body of `length` characters starts at place `body` of the slice, and counts it.
 void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter) {
     if (length == 0) return; // a lone '$', as in "$$GPGGA"
-    if (badCharacter) return Reject(TRejection::BadCharacter);
+    const std::optional<TRejection> rejected = JudgeSentence(bytes, body, length, badCharacter);
+    if (rejected) Reject(*rejected);
+    Tell({bytes + body - 1, length + 1}, rejected);
+}
+
+// Reads an accepted sentence, or tells why it is not one.
+std::optional<TRejection> TModel::JudgeSentence(const char* bytes, std::size_t body, std::size_t length,
+                                                bool badCharacter) {
+    if (badCharacter) return TRejection::BadCharacter;
     TBodyScan scan;
     scan.Text = bytes + body;
     // A checksum's '*' stands three places before the line end, with no '*' before it; any other '*' breaks it.
     const bool checked = length >= 3 && scan.Text[length - 3] == '*';
     const std::size_t dataLength = checked ? length - 3 : length;
     const TBodySums sums = ScanBody(scan, dataLength);
-    if (sums.Star) return Reject(TRejection::BadChecksum);
+    if (sums.Star) return TRejection::BadChecksum;
     if (checked) {
         const int high = HexValue(scan.Text[length - 2]), low = HexValue(scan.Text[length - 1]);
-        if (high < 0 || low < 0 || sums.Xor != high * 16 + low) return Reject(TRejection::BadChecksum);
+        if (high < 0 || low < 0 || sums.Xor != high * 16 + low) return TRejection::BadChecksum;
     }
     const int firstComma = FirstBit(scan.Commas);
     const std::size_t addressLength =
@@ -122,9 +132,9 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     const std::uint32_t type = address.size() == 5 && !IsProprietary(address) ? TypeCode(address.substr(2)) : 0;
     if (const TDecoder read = DecoderOf(type)) {
         sentencefields::TFields fields;
-        if (!sentencefields::SplitFields(scan, dataLength, fields)) return Reject(TRejection::BadLayout);
+        if (!sentencefields::SplitFields(scan, dataLength, fields)) return TRejection::BadLayout;
         TFieldReader reader(fields);
-        if (!(this->*read)(address.substr(0, 2), reader)) return Reject(TRejection::BadLayout);
+        if (!(this->*read)(address.substr(0, 2), reader)) return TRejection::BadLayout;
     }
     PreviousWasGsa = type == TypeCode("GSA");
     ++Counts.Accepted;
@@ -132,6 +142,8 @@ void TModel::CheckSentence(const char* bytes, std::size_t body, std::size_t leng
     LastSentenceMs = NowMs;
     // Nearly every sentence comes from the talker of the one before: only a change is looked at.
     if (address.size() >= 2 && std::memcmp(address.data(), LastTalker, sizeof LastTalker) != 0) NoteTalker(address);
+    if (IsProprietary(address)) NoteProprietary(address, {scan.Text - 1, dataLength + 1});
+    return std::nullopt;
 }
 
 // The decoder of a sentence type, or none for a type the model does not read. Each type has a slot of its own
@@ -173,6 +185,21 @@ void TModel::NoteTalker(std::string_view address) {
     if (seen & bit) return;
     seen |= bit;
     if (Talkers.size() < MaxTalkers) Talkers.emplace_back(address.substr(0, 2));
+}
+
+// The latest sentence of each proprietary address, kept in strings sized once.
+void TModel::NoteProprietary(std::string_view address, std::string_view text) {
+    const auto kept = std::find_if(Proprietary.begin(), Proprietary.end(),
+                                   [&](const TProprietarySentence& sentence) { return sentence.Address == address; });
+    if (kept != Proprietary.end()) {
+        kept->Text.assign(text);
+    } else if (Proprietary.size() < MaxProprietary) {
+        TProprietarySentence& sentence = Proprietary.emplace_back();
+        sentence.Address.reserve(MaxSentenceChars);
+        sentence.Text.reserve(MaxSentenceChars);
+        sentence.Address.assign(address);
+        sentence.Text.assign(text);
+    }
 }
 
 } // namespace receivermodel

@@ -24,9 +24,8 @@ inline constexpr std::size_t MaxGroupSatellites = 64; // in one GSV group
 inline constexpr std::size_t MaxUsed = 64;            // in one epoch's GSA sentences
 inline constexpr std::size_t MaxTexts = 8;
 inline constexpr std::size_t MaxTalkers = 32;
+inline constexpr std::size_t MaxProprietary = 32;   // addresses of proprietary sentences kept
 inline constexpr std::int64_t GsvLifetimeMs = 5000; // a group not repeated for this long has left the view
-
-using TOnFix = std::function<void(const TFix&)>;
 
 // Receivers send 0, 99.0 or 99.99 for a DOP they have not got.
 inline double Dop(double value) {
@@ -60,7 +59,11 @@ struct TGsvGroup {
 class TModel {
 public:
     TModel();
-    void Feed(std::string_view bytes, std::int64_t nowMs, const TOnFix* onFix);
+    void Feed(std::string_view bytes, std::int64_t nowMs, const TFeedCallbacks* callbacks);
+    void DropPartial() {
+        HeldLength = 0;
+        SkippingLongLine = false;
+    }
     // Gathered from the groups when asked for, at most once per change.
     std::span<const TSatellite> SatellitesInView();
 
@@ -69,7 +72,8 @@ public:
     TSentenceCounts Counts;
     std::array<std::string, MaxTexts> Texts; // the first TextCount, oldest first
     std::size_t TextCount = 0;
-    std::vector<std::string> Talkers; // capacity MaxTalkers
+    std::vector<std::string> Talkers;              // capacity MaxTalkers
+    std::vector<TProprietarySentence> Proprietary; // capacity MaxProprietary, each text MaxSentenceChars
     std::optional<std::int64_t> FirstByteMs, FirstFixMs, LastSentenceMs;
     std::int64_t SecondsRun = 0, SecondsWithFix = 0; // whole seconds since the first byte, counting its own
 
@@ -85,15 +89,20 @@ private:
     void ReadSlice(const char* bytes, std::size_t length);
     std::size_t NextLineEnd(const char* bytes, std::size_t from) const;
     void CheckSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter);
+    std::optional<TRejection> JudgeSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
+    void Tell(std::string_view sentence, std::optional<TRejection> rejected) const {
+        if (Callbacks && Callbacks->OnSentence) Callbacks->OnSentence(sentence, rejected);
+    }
     void NoteTalker(std::string_view address);
+    void NoteProprietary(std::string_view address, std::string_view text);
     std::array<std::uint64_t, (26 * 26 + 63) / 64> TalkersSeen{}; // bit 26 * first + second letter, from 'A'
     char LastTalker[2]{};                                         // of the latest sentence from a talker
     using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
     static TDecoder DecoderOf(std::uint32_t type);
 
     // The fix and the figures (ReceiverSentences.cpp).
-    const TOnFix* OnFix = nullptr;
+    const TFeedCallbacks* Callbacks = nullptr;
     std::int64_t NowMs = 0;
     bool QualitySent = false; // a GGA or GNS in this run: its quality decides what is a fix
     std::int64_t LastFixSecond = -1;

@@ -85,7 +85,7 @@ void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
     const std::optional<std::int64_t> timeMs = time ? std::optional(time->Milliseconds()) : std::nullopt;
     if (timeMs && timeMs == ReportedFixTimeMs) return;
     ReportedFixTimeMs = timeMs;
-    if (OnFix && *OnFix) (*OnFix)(Fix);
+    if (Callbacks && Callbacks->OnFix) Callbacks->OnFix(Fix);
 }
 
 bool TModel::DecodeGGA(std::string_view, TFieldReader& fields) {

@@ -73,5 +73,7 @@ std::string ReceiverStateText(const TReceiver& receiver) {
         text += "\ntalker " + talker;
     for (const std::string& message : receiver.TextMessages())
         text += "\ntext " + message;
+    for (const TProprietarySentence& sentence : receiver.ProprietarySentences())
+        text += "\nproprietary " + sentence.Address + " " + sentence.Text;
     return text;
 }

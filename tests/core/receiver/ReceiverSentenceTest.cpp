@@ -218,6 +218,69 @@ private slots:
         QVERIFY(receiver.TextMessages().size() <= 8);
         QCOMPARE(receiver.TextMessages().back(), std::string("message 19"));
     }
+
+    // Every framed line reaches the sentence callback as it came, with the verdict the counts got.
+    void eachSentenceIsTold() {
+        const std::string tooLong = "$GPTXT,01,01,02," + std::string(140, 'x');
+        const std::string stream = Lines({"$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F",
+                                          "$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7E",
+                                          "$GPGSA,A,9x", "$PMTK011,MTKGPS*08", tooLong.c_str()}) +
+                                   "$GPRMC,1\x01" + "2\r\n";
+        std::vector<std::pair<std::string, std::optional<TRejection>>> told;
+        TFeedCallbacks callbacks;
+        callbacks.OnSentence = [&](std::string_view sentence, std::optional<TRejection> rejected) {
+            told.emplace_back(sentence, rejected);
+        };
+        TReceiver receiver;
+        for (std::size_t at = 0; at < stream.size(); at += 7)
+            receiver.Feed(std::string_view(stream).substr(at, 7), 0, callbacks);
+        QCOMPARE(told.size(), std::size_t(6));
+        QCOMPARE(told[0].first, std::string("$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F"));
+        QCOMPARE(told[0].second, std::optional<TRejection>());
+        QCOMPARE(told[1].second, std::optional(TRejection::BadChecksum));
+        QCOMPARE(told[2].second, std::optional(TRejection::BadLayout));
+        QCOMPARE(told[3].second, std::optional<TRejection>());
+        QCOMPARE(told[4].second, std::optional(TRejection::TooLong));
+        QVERIFY(tooLong.starts_with(told[4].first));
+        QCOMPARE(told[5], std::make_pair(std::string("$GPRMC,1\x01"
+                                                     "2"),
+                                         std::optional(TRejection::BadCharacter)));
+        QCOMPARE(receiver.Counts().RejectedTotal(), std::uint64_t(4));
+    }
+
+    // A receiver names itself in its proprietary sentences: the latest of each address is kept.
+    void keepsTheLatestProprietarySentences() {
+        TReceiver receiver;
+        receiver.Feed(Lines({"$PMTK705,AXN_3.8_3333_1,0000,V3.8.1 GSW3.2.5_3.5.00.00-C23P1.00,*40", "$PMTK010,001*2E",
+                             "$PMTK705,AXN_5.1.7_3333_18011100,0004,QUECTEL-L76,1.0*17", "$GPGGA,,,,,,0,00,,,M,,M,,"}),
+                      0);
+        const auto kept = receiver.ProprietarySentences();
+        QCOMPARE(kept.size(), std::size_t(2));
+        QCOMPARE(kept[0].Address, std::string("PMTK705"));
+        QCOMPARE(kept[0].Text, std::string("$PMTK705,AXN_5.1.7_3333_18011100,0004,QUECTEL-L76,1.0"));
+        QCOMPARE(kept[1].Address, std::string("PMTK010"));
+    }
+
+    // A source lost mid-sentence: what arrives next is not that sentence's rest.
+    void aDroppedPartialIsNotJoined() {
+        TReceiver receiver;
+        receiver.Feed("$GPGGA,125106,3854.5087,N,07726.45", 0);
+        receiver.DropPartial();
+        receiver.Feed(Lines({"$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F"}), 10);
+        QCOMPARE(receiver.Counts().Accepted, std::uint64_t(1));
+        QCOMPARE(receiver.Counts().RejectedTotal(), std::uint64_t(0));
+    }
+
+    // After a restart command, time to first fix counts from the moment it was sent.
+    void restartClocksFromTheCommand() {
+        TReceiver receiver;
+        receiver.Feed(Lines({"$GPGGA,125106,3854.5087,N,07726.4523,W,1,10,2.0,268.8,M,-33.9,M,,"}), 1000);
+        receiver.Restart(5000);
+        QVERIFY(!receiver.Fix().HasPosition && !receiver.TimeToFirstFixSeconds());
+        receiver.Feed(Lines({"$GPGGA,125107,,,,,0,00,,,M,,M,,"}), 6000);
+        receiver.Feed(Lines({"$GPGGA,125130,3854.5087,N,07726.4523,W,1,10,2.0,268.8,M,-33.9,M,,"}), 29'500);
+        QCOMPARE(receiver.TimeToFirstFixSeconds(), std::optional<double>(24.5));
+    }
 };
 
 QTEST_APPLESS_MAIN(ReceiverSentenceTest)
