@@ -15,7 +15,9 @@ unsigned Checksum(std::string_view body) {
 std::string Sentence(std::string_view body) {
     char tail[8];
     std::snprintf(tail, sizeof tail, "*%02X\r\n", Checksum(body));
-    return "$" + std::string(body) + tail;
+    std::string sentence = "$";
+    sentence.append(body).append(tail);
+    return sentence;
 }
 
 std::string SpoilChecksums(std::string_view burst, double rate, std::mt19937& random) {
