@@ -142,7 +142,7 @@ TModel::TDecoder TModel::DecoderOf(std::string_view type) {
         {"GSV", &TModel::DecodeGSV}, {"GSA", &TModel::DecodeGSA}, {"GGA", &TModel::DecodeGGA},
         {"RMC", &TModel::DecodeRMC}, {"VTG", &TModel::DecodeVTG}, {"GLL", &TModel::DecodeGLL},
         {"ZDA", &TModel::DecodeZDA}, {"GST", &TModel::DecodeGST}, {"GNS", &TModel::DecodeGNS},
-        {"TXT", &TModel::DecodeTXT},
+        {"TXT", &TModel::DecodeTXT}, {"HDT", &TModel::DecodeHDT},
     };
     for (const TSentenceType& decoder : Decoders)
         if (decoder.Type == type) return decoder.Read;
