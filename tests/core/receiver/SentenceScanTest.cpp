@@ -1,10 +1,13 @@
 // The checksum-and-commas pass in its two forms, the plain loop and the one sixteen bytes at a time, against each
-// other on random bodies of every length, and the plain one against a real sentence's checksum and fields.
+// other on random bodies of every length, and against a real sentence's checksum and commas; the fields split at
+// those commas, read by their places, and nothing read past the last of them.
 #include "receiver/SentenceScan.h"
+#include "receiver/FieldReader.h"
 
 #include <QTest>
 
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -70,6 +73,36 @@ private slots:
         QCOMPARE(sentencescan::FirstBit(scan.Commas), 5);
         QCOMPARE(std::popcount(scan.Commas[0]) + std::popcount(scan.Commas[1]), 14);
         QCOMPARE(sentencescan::ScanBodyPlain(copy.View()), scan);
+    }
+
+    // A decoder may ask for a place the sentence does not reach: it is an empty field, not the bytes after it.
+    void placesPastTheLastFieldAreEmpty() {
+        const TExactCopy copy("GPHDT,274.07,T");
+        sentencefields::TFields fields;
+        QVERIFY(sentencefields::SplitFields(copy.View(), sentencescan::ScanBody(copy.View()), fields));
+        sentencefields::TFieldReader reader(fields);
+        QCOMPARE(reader.Count(), 3);
+        QCOMPARE(reader.Text(0), std::string_view("GPHDT"));
+        QCOMPARE(reader.Decimal(1), 274.07);
+        QCOMPARE(reader.Letter(2), 'T');
+        QCOMPARE(reader.Rest(1), std::string_view("274.07,T"));
+        for (const int past : {-1, 3, 4, 40, 1000}) {
+            QVERIFY(reader.Text(past).empty() && reader.Rest(past).empty());
+            QCOMPARE(reader.Letter(past), '\0');
+            QCOMPARE(reader.Integer(past), sentencefields::TFieldReader::NoNumber);
+            QVERIFY(std::isnan(reader.Decimal(past)) && !reader.Time(past));
+        }
+        QVERIFY(!reader.Broken);
+    }
+
+    // More fields than any known sentence lays out break it, however many commas follow.
+    void tooManyFields() {
+        for (const int commas : {sentencefields::MaxFields - 1, sentencefields::MaxFields, 100}) {
+            const TExactCopy copy("GPGSV" + std::string(static_cast<std::size_t>(commas), ','));
+            sentencefields::TFields fields;
+            QCOMPARE(sentencefields::SplitFields(copy.View(), sentencescan::ScanBody(copy.View()), fields),
+                     commas < sentencefields::MaxFields);
+        }
     }
 };
 
