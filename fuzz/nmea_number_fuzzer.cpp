@@ -1,11 +1,8 @@
 // The NMEA number fields against plain references: every field of the input, cut as the decoder cuts them.
 #include "DecimalOracle.h"
 #include "FuzzCheck.h"
-#include "receiver/FieldReader.h"
-#include "status/NmeaScan.h"
 #include "status/NumberFormat.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -68,19 +65,6 @@ void CheckDecimal(std::string_view field) {
     Require(std::memcmp(&*parsed, &expected, sizeof expected) == 0, "NMEA decimal matches strtod");
 }
 
-// The receiver model's decimal, sixteen bytes at a time, against the plain reading, whatever bytes follow it.
-void CheckFieldDecimal(std::string_view field, std::string_view after) {
-    if (field.empty() || field.size() > 16) return;
-    char bytes[32] = {};
-    std::memcpy(bytes, field.data(), field.size());
-    std::memcpy(bytes + field.size(), after.data(), std::min(after.size(), sizeof bytes - field.size()));
-    double value = 0;
-    const bool read = sentencefields::PlainDecimal(bytes, static_cast<unsigned>(field.size()), value);
-    const std::optional<double> plain = nmeascan::PlainDecimal(field);
-    Require(read == plain.has_value(), "the model takes a decimal exactly when the plain reading does");
-    Require(!read || std::memcmp(&value, &*plain, sizeof value) == 0, "the model's decimal matches the plain reading");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view field : SplitAt(input, ",*$\r\n")) {
         CheckInteger(field);
         CheckDecimal(field);
-        CheckFieldDecimal(field, input.substr(static_cast<std::size_t>(field.data() + field.size() - input.data())));
     }
     return 0;
 }

@@ -1,11 +1,15 @@
-// Decoder throughput on real receiver captures against a plain memchr scan for '$' over the same bytes.
-// Captures come from the first argument left after the benchmark flags, else $GPSTEST_NMEA_DIR, else the
-// directory the build was configured with.
+// Decoder throughput on real receiver captures against a plain memchr scan for '$' over the same bytes, and the
+// receiver model's against minmea's on the same chunk texts. Captures come from the first argument left after the
+// benchmark flags, else $GPSTEST_NMEA_DIR, else the directory the build was configured with.
 #include "receiver/Receiver.h"
 #include "status/ChunkText.h"
 #include "status/GpsFunc.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(GPSTEST_MINMEA)
+#include <minmea.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -46,17 +50,77 @@ void BM_Decoder(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
 }
 
-// The receiver model on the same chunk texts: every checksum checked, every talker read.
+// The receiver model on the same chunk texts, as the windows use it: every checksum checked, every talker read,
+// and the satellites in view gathered after each chunk.
 void BM_Receiver(benchmark::State& state) {
     for (auto _ : state) {
         TReceiver receiver;
         std::int64_t nowMs = 0;
         for (const std::string& capture : Captures)
-            ForEachChunkText(capture, [&](std::string_view text) { receiver.Feed(text, nowMs += 100); });
+            ForEachChunkText(capture, [&](std::string_view text) {
+                receiver.Feed(text, nowMs += 100);
+                benchmark::DoNotOptimize(receiver.Satellites().data());
+            });
         benchmark::DoNotOptimize(receiver.Fix());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
 }
+
+#if defined(GPSTEST_MINMEA)
+template <class Frame> bool MinmeaParse(bool (*parse)(Frame*, const char*), const char* line) {
+    Frame frame;
+    return parse(&frame, line);
+}
+
+// minmea's reading of one line: identified (its checksum checked where it has one), then parsed by its type.
+bool MinmeaParse(const char* line) {
+    switch (minmea_sentence_id(line, false)) {
+    case MINMEA_SENTENCE_GBS:
+        return MinmeaParse(minmea_parse_gbs, line);
+    case MINMEA_SENTENCE_GGA:
+        return MinmeaParse(minmea_parse_gga, line);
+    case MINMEA_SENTENCE_GLL:
+        return MinmeaParse(minmea_parse_gll, line);
+    case MINMEA_SENTENCE_GSA:
+        return MinmeaParse(minmea_parse_gsa, line);
+    case MINMEA_SENTENCE_GST:
+        return MinmeaParse(minmea_parse_gst, line);
+    case MINMEA_SENTENCE_GSV:
+        return MinmeaParse(minmea_parse_gsv, line);
+    case MINMEA_SENTENCE_RMC:
+        return MinmeaParse(minmea_parse_rmc, line);
+    case MINMEA_SENTENCE_VTG:
+        return MinmeaParse(minmea_parse_vtg, line);
+    case MINMEA_SENTENCE_ZDA:
+        return MinmeaParse(minmea_parse_zda, line);
+    default:
+        return false;
+    }
+}
+
+// minmea on the same chunk texts: each line from its '$' to its line end made the C string minmea reads.
+void BM_Minmea(benchmark::State& state) {
+    for (auto _ : state) {
+        std::size_t parsed = 0;
+        char line[128];
+        for (const std::string& capture : Captures)
+            ForEachChunkText(capture, [&](std::string_view text) {
+                for (std::size_t at = text.find('$'); at != text.npos;) {
+                    const std::size_t end = std::min(text.find_first_of("\r\n$", at + 1), text.size());
+                    if (end - at < sizeof line) {
+                        text.copy(line, end - at, at);
+                        line[end - at] = '\0';
+                        parsed += MinmeaParse(line);
+                    }
+                    at = end < text.size() ? text.find('$', end) : text.npos;
+                }
+            });
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
+}
+BENCHMARK(BM_Minmea);
+#endif
 
 // The cheapest pass that still finds every sentence start.
 void BM_MemchrScan(benchmark::State& state) {
@@ -151,6 +215,14 @@ int main(int argc, char** argv) {
         std::printf("Best runs: receiver model %.1f MB/s, receiver/scan %.3f (1/%.1f)\n", receiver->second / 1e6,
                     receiver->second / scan->second, scan->second / receiver->second);
     }
+#if defined(GPSTEST_MINMEA)
+    const auto minmea = best.find("BM_Minmea");
+    if (receiver != best.end() && minmea != best.end())
+        std::printf("Best runs: receiver model %.1f MB/s, minmea %.1f MB/s, receiver/minmea %.2f\n",
+                    receiver->second / 1e6, minmea->second / 1e6, receiver->second / minmea->second);
+#else
+    std::printf("minmea: %s\n", GPSTEST_MINMEA_MISSING);
+#endif
     // Decoder throughput against chunk size, one line each, ready to plot.
     for (const std::string& name : reporter.Order)
         if (name.starts_with("BM_DecoderChunkSize/"))

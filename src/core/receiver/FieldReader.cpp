@@ -1,20 +1,19 @@
 // The field reader's decimals of more than sixteen characters, kept out of line as few receivers send them.
 #include "FieldReader.h"
 
+#include "status/NumberFormat.h"
+
 namespace sentencefields {
 
-bool LongDecimal(const char* at, unsigned length, double& value) {
-    const std::string_view field(at, length);
+std::optional<double> LongDecimal(std::string_view field) {
     bool point = false;
     for (const char c : field) {
         if (c == '.' && !point)
             point = true;
         else if (c < '0' || c > '9')
-            return false;
+            return std::nullopt;
     }
-    const auto parsed = ParseNmeaDecimal(field);
-    if (parsed) value = *parsed;
-    return parsed.has_value();
+    return ParseNmeaDecimal(field);
 }
 
 } // namespace sentencefields

@@ -44,6 +44,8 @@ struct TFix {
     double AltitudeMsl = 0, GeoidSeparation = 0; // metres
     double SpeedKnots = 0, CourseDegrees = 0;
     bool HasCourse = false;
+    bool HasHeading = false;   // HDT: where the receiver's antennas (or a gyro) point, not where it moves
+    double HeadingDegrees = 0; // from true north, 0 to below 360
     double Pdop = NAN, Hdop = NAN, Vdop = NAN;
     int SatellitesUsed = 0;
     int Year = 0, Month = 0, Day = 0; // UTC date, 0 when unknown

@@ -78,18 +78,16 @@ public:
     std::int64_t SecondsRun = 0, SecondsWithFix = 0; // whole seconds since the first byte, counting its own
 
 private:
-    // Framing (ReceiverFraming.cpp). Received bytes are read a slice at a time in Window, right after the
-    // unfinished sentence held from the slice before, and followed by zeros so that nothing past them is read.
-    static constexpr std::size_t SliceBytes = 2048, WindowPad = 16;
-    using TClasses = sentencescan::TByteClasses<sentencescan::MaxSentenceChars + SliceBytes>;
-    alignas(16) char Window[sentencescan::MaxSentenceChars + SliceBytes + WindowPad]{};
-    std::size_t HeldLength = 0; // the held sentence, '$' first, ends at Window + MaxSentenceChars
+    // Framing (ReceiverFraming.cpp). A sentence cut at the end of the bytes fed is held until its rest arrives:
+    // with the byte after the longest sentence, so that its end or its being too long shows.
+    char Held[sentencescan::MaxSentenceChars + 1]{};
+    std::size_t HeldLength = 0; // '$' first
     bool SkippingLongLine = false;
-    TClasses Classes; // of the slice being read
-    void ReadSlice(const char* bytes, std::size_t length);
-    std::size_t NextLineEnd(const char* bytes, std::size_t from) const;
-    void CheckSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter);
-    std::optional<TRejection> JudgeSentence(const char* bytes, std::size_t body, std::size_t length, bool badCharacter);
+    const char* ReadHeld(std::string_view bytes);
+    const char* ReadLine(const char* dollar, const char* end);
+    const char* SkipLongLine(const char* at, const char* end);
+    void CheckSentence(std::string_view line, bool badCharacter);
+    std::optional<TRejection> JudgeSentence(std::string_view line, bool badCharacter);
     void Reject(TRejection reason) { ++Counts.Rejected[static_cast<std::size_t>(reason)]; }
     void Tell(std::string_view sentence, std::optional<TRejection> rejected) const {
         if (Callbacks && Callbacks->OnSentence) Callbacks->OnSentence(sentence, rejected);
@@ -97,9 +95,8 @@ private:
     void NoteTalker(std::string_view address);
     void NoteProprietary(std::string_view address, std::string_view text);
     std::array<std::uint64_t, (26 * 26 + 63) / 64> TalkersSeen{}; // bit 26 * first + second letter, from 'A'
-    char LastTalker[2]{};                                         // of the latest sentence from a talker
     using TDecoder = bool (TModel::*)(std::string_view talker, TFieldReader& fields);
-    static TDecoder DecoderOf(std::uint32_t type);
+    static TDecoder DecoderOf(std::string_view type);
 
     // The fix and the figures (ReceiverSentences.cpp).
     const TFeedCallbacks* Callbacks = nullptr;
@@ -116,6 +113,7 @@ private:
     bool DecodeZDA(std::string_view talker, TFieldReader& fields);
     bool DecodeGST(std::string_view talker, TFieldReader& fields);
     bool DecodeTXT(std::string_view talker, TFieldReader& fields);
+    bool DecodeHDT(std::string_view talker, TFieldReader& fields);
     bool ReadQualitySentence(TFieldReader& fields, int quality, int separationField);
     bool ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode);
     void SetTime(const std::optional<sentencefields::TTimeOfDay>& time);

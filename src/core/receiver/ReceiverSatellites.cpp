@@ -104,9 +104,11 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
     const int satellites = count / PerSatellite;
     const std::string_view signalField = count % PerSatellite ? fields.Text(fields.Count() - 1) : "0";
     const auto signal = SignalId(signalField.empty() ? "0" : signalField);
-    // The header's numbers and the satellites' in one reading; an absent message number fails the checks below
-    // as a broken one does.
-    const auto numbers = fields.Integers(1, Header + PerSatellite * satellites);
+    // The header's numbers, then each satellite's: number, elevation, azimuth, SNR. An absent message number
+    // fails the checks below as a broken one does.
+    int numbers[sentencefields::MaxFields];
+    for (int k = 0; k < Header + PerSatellite * satellites; ++k)
+        numbers[k] = fields.Integer(1 + k);
     const int messages = numbers[0], message = numbers[1];
     if (fields.Broken || !signal || message < 1 || message > messages || messages > 255) return false;
 
@@ -123,22 +125,18 @@ bool TModel::DecodeGSV(std::string_view talker, TFieldReader& fields) {
         return true;
     }
     run.Signals |= static_cast<std::uint16_t>(1u << *signal);
-    // Counted in a local: the stores of the satellites' bytes could alias the count and would be read back.
-    std::size_t taken = run.Count;
-    const TNumbering numbering = run.Numbering;
-    for (int k = 0; k < satellites && taken < MaxGroupSatellites; ++k) {
-        const int at = Header + PerSatellite * k; // number, elevation, azimuth, SNR
-        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[at]);
+    for (int k = 0; k < satellites && run.Count < MaxGroupSatellites; ++k) {
+        const int* const satellite = numbers + Header + PerSatellite * k;
+        const TSatelliteNumber number = NumberedSatellite(run.Numbering, satellite[0]);
         if (number.System == TGnss::Unknown) continue;
-        run.Satellites[taken++] = {number.System,
-                                   number.Svid,
-                                   Within(numbers[at + 1], -90, 90),
-                                   Within(numbers[at + 2], 0, 359),
-                                   Within(numbers[at + 3], 0, 99),
-                                   *signal,
-                                   false};
+        run.Satellites[run.Count++] = {number.System,
+                                       number.Svid,
+                                       Within(satellite[1], -90, 90),
+                                       Within(satellite[2], 0, 359),
+                                       Within(satellite[3], 0, 99),
+                                       *signal,
+                                       false};
     }
-    run.Count = static_cast<std::uint8_t>(taken);
     if (message < messages)
         ++run.NextMessage;
     else
@@ -153,8 +151,10 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     // With Places places the 4.11 system ID makes 18 fields; receivers with 24 places send 29 or 30.
     const bool hasSystemId = (count - 6) % Places == 0;
     const int places = count - 5 - hasSystemId;
-    const auto modeAndNumbers = fields.Integers(2, 1 + places); // the mode, then the satellites
-    const int mode = modeAndNumbers[0];
+    const int mode = fields.Integer(2);
+    int numbers[sentencefields::MaxFields];
+    for (int k = 0; k < places; ++k)
+        numbers[k] = fields.Integer(3 + k);
     const double pdop = fields.Decimal(3 + places), hdop = fields.Decimal(4 + places),
                  vdop = fields.Decimal(5 + places);
     // Some BeiDou receivers send a fourth DOP where NMEA 4.11 puts the system ID.
@@ -175,7 +175,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     const TNumbering numbering = systemId ? SystemIdNumbering(*systemId).value_or(TalkerNumbering(talker[0], talker[1]))
                                           : TalkerNumbering(talker[0], talker[1]);
     for (int k = 0; k < places; ++k) {
-        const TSatelliteNumber number = NumberedSatellite(numbering, modeAndNumbers[1 + k]);
+        const TSatelliteNumber number = NumberedSatellite(numbering, numbers[k]);
         if (number.System == TGnss::Unknown || UsedCount == MaxUsed) continue;
         const std::size_t key = UsedKey(number.System, number.Svid);
         UsedCount += !IsUsed(key);

@@ -1,4 +1,4 @@
-// The fix and the receiver-test figures from GGA, GNS, RMC, GLL, VTG, ZDA, GST and TXT. Each decoder reads
+// The fix and the receiver-test figures from GGA, GNS, RMC, GLL, VTG, ZDA, GST, TXT and HDT. Each decoder reads
 // all its fields first and changes nothing when one of them is broken.
 #include "ReceiverModel.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 // Field counts with the address, as the oldest NMEA version that sends the sentence lays it out.
 constexpr int GgaFields = 14, GnsFields = 13, RmcFields = 12, GllFields = 7, VtgFields = 9, ZdaFields = 5,
-              GstFields = 9, TxtFields = 5;
+              GstFields = 9, TxtFields = 5, HdtFields = 3;
 constexpr double KnotsPerKmh = 1 / 1.852;
 
 // The GGA quality a mode indicator stands for (RMC, GLL, VTG and each system's letter in GNS).
@@ -235,6 +235,17 @@ bool TModel::DecodeTXT(std::string_view, TFieldReader& fields) {
     else
         ++TextCount;
     Texts[TextCount - 1].assign(fields.Rest(4));
+    return true;
+}
+
+// The heading field is empty while the receiver has none.
+bool TModel::DecodeHDT(std::string_view, TFieldReader& fields) {
+    if (fields.Count() < HdtFields) return false;
+    const double heading = InRange(fields.Decimal(1), 0, 360);
+    const char reference = fields.Letter(2);
+    if (fields.Broken || (reference != 'T' && reference != '\0')) return false;
+    Fix.HasHeading = !std::isnan(heading);
+    if (Fix.HasHeading) Fix.HeadingDegrees = heading;
     return true;
 }
 

@@ -35,6 +35,8 @@ std::string ReceiverStateText(const TReceiver& receiver) {
     Append(text, "knots", fix.SpeedKnots);
     Append(text, "course", fix.HasCourse);
     Append(text, "degrees", fix.CourseDegrees);
+    Append(text, "heading", fix.HasHeading);
+    Append(text, "true", fix.HeadingDegrees);
     Append(text, "pdop", fix.Pdop);
     Append(text, "hdop", fix.Hdop);
     Append(text, "vdop", fix.Vdop);

@@ -6,6 +6,7 @@
 #include "views/DetailsHistory.h"
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPaintEvent>
@@ -132,6 +133,9 @@ QList<TFixRow> FixPanelRows(const TFixFigures& f) {
     rows.append({QStringLiteral("航向"), fix.HasCourse && fix.SpeedKnots >= CourseMinimumKnots
                                              ? Decimal(fix.CourseDegrees, 1) + QStringLiteral("°")
                                              : None});
+    // Where the antennas point, from a receiver with two of them (or a gyro): shown standing still too.
+    rows.append({QCoreApplication::translate("TDetailsFix", "真航向"),
+                 fix.HasHeading ? Decimal(fix.HeadingDegrees, 1) + QStringLiteral("°") : None});
     rows.append({QStringLiteral("定位质量"), QualityWords(fix.Quality)});
     rows.append({QStringLiteral("定位模式"), ModeWords(fix.Mode)});
     rows.append({QStringLiteral("PDOP / HDOP / VDOP"), Decimal(fix.Pdop, 2) + QStringLiteral(" / ") +

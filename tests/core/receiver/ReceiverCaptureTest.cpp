@@ -66,6 +66,36 @@ private slots:
         if (gnFix && capture.find(",A,") != capture.npos) QVERIFY(fix.HasPosition || whole.TimeToFirstFixSeconds());
     }
 
+    // The receivers that send HDT: every HDT line taken, the heading the last one gives.
+    void headings_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("heading");
+        QTest::newRow("Hemisphere, heading mostly empty") << "gpsd-hemi.nmea" << 274.11;
+        QTest::newRow("RST 39") << "gpsd-rst39.nmea" << 74.79;
+        QTest::newRow("Saab R4, from a gyro (HE)") << "gpsd-saab-r4.nmea" << 4.1;
+        QTest::newRow("Skytraq PX1172RH, moving base") << "gpsd-skytraq-PX1172RH_DS.nmea" << 244.67;
+    }
+    void headings() {
+        QFETCH(QString, name);
+        QFETCH(double, heading);
+        QFile file(CaptureDir().filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) QSKIP("The receiver captures are absent (GPSTEST_NMEA_DIR)");
+        const QByteArray bytes = file.readAll();
+        int headingLines = 0;
+        TFeedCallbacks callbacks;
+        callbacks.OnSentence = [&](std::string_view sentence, std::optional<TRejection> rejected) {
+            if (sentence.size() < 7 || sentence.substr(3, 4) != "HDT,") return;
+            ++headingLines;
+            QVERIFY2(!rejected, std::string(sentence).c_str());
+        };
+        TReceiver receiver;
+        ForEachChunkText({bytes.constData(), std::size_t(bytes.size())},
+                         [&](std::string_view text) { receiver.Feed(text, 0, callbacks); });
+        QCOMPARE(headingLines, bytes.count("HDT,"));
+        QVERIFY(receiver.Fix().HasHeading);
+        QCOMPARE(receiver.Fix().HeadingDegrees, heading);
+    }
+
     // Figures a reader of the captures can check by eye.
     void knownReceivers() {
         if (!CaptureDir().exists()) QSKIP("The receiver captures are absent (GPSTEST_NMEA_DIR)");

@@ -1,6 +1,5 @@
-// The receiver model's numbers, read several digits at once, against a plain reading of the same text: decimals
-// of every length and shape, and the small numbers of a satellite, whether the sentence ends within the chunk
-// or the chunk ends with it.
+// The receiver model's numbers against a plain reading of the same text: decimals of every length and shape, and
+// the small numbers of a satellite, whether the sentence ends within the chunk or the chunk ends with it.
 #include "receiver/Receiver.h"
 #include "status/RecordText.h"
 

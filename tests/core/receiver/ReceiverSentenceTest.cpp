@@ -27,6 +27,8 @@ double Figure(const TFix& fix, const QString& name) {
     if (name == "SpeedKnots") return fix.SpeedKnots;
     if (name == "HasCourse") return fix.HasCourse;
     if (name == "CourseDegrees") return fix.CourseDegrees;
+    if (name == "HasHeading") return fix.HasHeading;
+    if (name == "HeadingDegrees") return fix.HeadingDegrees;
     if (name == "Pdop") return fix.Pdop;
     if (name == "Hdop") return fix.Hdop;
     if (name == "Vdop") return fix.Vdop;
@@ -93,6 +95,9 @@ private slots:
         row("GSA 4.11", "$GNGSA,A,3,07,12,33,,,,,,,,,,1.05,0.64,0.83,3*0A", "Vdop", 0.83);
         row("GSA 24 places", "$GPGSA,A,3,27,23,13,07,25,,,,,,,,,,,,,,,,,,,,07.9,06.0,05.2", "Hdop", 6.0);
         row("GSA with a fourth DOP", "$BDGSA,A,3,02,03,04,,,,,,,,,,5.1,1.3,4.9,3.3*2F", "Pdop", 5.1);
+        row("HDT", "$GNHDT,244.28,T*13", "HeadingDegrees", 244.28);
+        row("HDT of a gyro", "$HEHDT,4.1,T*2A", "HasHeading", 1);
+        row("HDT without a heading", "$GPHDT,,T*1B", "HasHeading", 0);
     }
     void sentenceLayouts() {
         QFETCH(QString, line);
@@ -140,6 +145,9 @@ private slots:
             badLayout);
         row("cut GGA", "$GPGGA,012530.562,4131.7353,N,09336.8150,W,0,00,50.\n", 0, 0, badLayout);
         row("GSV with a partial satellite", "$GPGSV,3,2,11,25,32,097\n", 0, 0, badLayout);
+        row("HDT without its reference field", "$GPHDT,274.07*7B\n", 0, 0, badLayout);
+        row("HDT magnetic", "$GPHDT,274.07,M*1A\n", 0, 0, badLayout);
+        row("HDT heading not a number", "$GPHDT,27a.07,T\n", 0, 0, badLayout);
         row("noise between sentences", "\x01\xff!AIVDM,1,1\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0, -1);
     }
     void checks() {
@@ -209,6 +217,16 @@ private slots:
         receiver.Feed(Lines({"$GPRMC,083723.00,A,5155.55442,N,00434.65873,E,0.211,,210810,,,A*7F"}), 3000);
         QCOMPARE(receiver.TimeToFirstFixSeconds(), std::optional<double>(3.0));
         QCOMPARE(receiver.Fix().Quality, 1);
+    }
+
+    // A heading the receiver no longer has is not shown as if it still held.
+    void headingGoesWhenTheReceiverLosesIt() {
+        TReceiver receiver;
+        receiver.Feed(Lines({"$GPHDT,274.11,T*04"}), 0);
+        QVERIFY(receiver.Fix().HasHeading);
+        QCOMPARE(receiver.Fix().HeadingDegrees, 274.11);
+        receiver.Feed(Lines({"$GPHDT,,T*1B"}), 1000);
+        QVERIFY(!receiver.Fix().HasHeading);
     }
 
     void textMessagesStayFew() {

@@ -45,6 +45,8 @@ private slots:
     void tableKeepsTheTimeInView();
     void courseHiddenWhenSlow_data();
     void courseHiddenWhenSlow();
+    void trueHeadingWhenSent_data();
+    void trueHeadingWhenSent();
     void degreesMinutesSeconds_data();
     void degreesMinutesSeconds();
     void gstAndMessagesWhenSent();
@@ -230,6 +232,33 @@ void ViewsTest::courseHiddenWhenSlow() {
     const auto row = std::find_if(rows.begin(), rows.end(), [](const TFixRow& r) { return r.Caption == "航向"; });
     QVERIFY(row != rows.end());
     QCOMPARE(row->Value, course);
+}
+
+void ViewsTest::trueHeadingWhenSent_data() {
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<double>("heading");
+    QTest::addColumn<double>("knots");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("not sent") << false << 0.0 << 5.0 << "—";
+    QTest::newRow("standing still") << true << 244.28 << 0.0 << "244.3°";
+    QTest::newRow("north, moving") << true << 0.0 << 5.0 << "0.0°";
+}
+
+// Beside the course, in its own line: a heading holds when the receiver stands still.
+void ViewsTest::trueHeadingWhenSent() {
+    QFETCH(bool, sent);
+    QFETCH(double, heading);
+    QFETCH(double, knots);
+    QFETCH(QString, shown);
+    TFixFigures figures;
+    figures.Fix.HasHeading = sent;
+    figures.Fix.HeadingDegrees = heading;
+    figures.Fix.SpeedKnots = knots;
+    const QList<TFixRow> rows = FixPanelRows(figures);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const TFixRow& r) { return r.Caption == "真航向"; });
+    QVERIFY(row != rows.end() && row != rows.begin());
+    QCOMPARE((row - 1)->Caption, QStringLiteral("航向"));
+    QCOMPARE(row->Value, shown);
 }
 
 void ViewsTest::degreesMinutesSeconds_data() {

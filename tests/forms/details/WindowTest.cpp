@@ -75,6 +75,7 @@ private slots:
     void screenshotPath();
     void optionOpensItAndSavesItsPicture();
     void greysAfterThreeSecondsWithoutData();
+    void showsTheTrueHeadingOfAReceiverThatSendsIt();
     void signalMapAndHistoryResetWithTheRun();
     void captureOfFourConstellationsFillsEveryPart();
     void paintedStepByStepAsWhenPaintedAfresh();
@@ -177,6 +178,22 @@ void WindowTest::greysAfterThreeSecondsWithoutData() {
     QVERIFY(banner->isHidden());
     QVERIFY(!fix->IsStale());
     QTRY_COMPARE(sky->grab().toImage().pixel(used), SnrColor(46).rgb());
+}
+
+void WindowTest::showsTheTrueHeadingOfAReceiverThatSendsIt() {
+    TReceiver receiver;
+    TfrmDetails details(receiver, nullptr, [] { return std::int64_t{10000}; });
+    details.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&details));
+    auto* fix = details.findChild<TDetailsFix*>(QStringLiteral("fix"));
+    receiver.Feed(Burst("092750.000").toStdString(), 10000);
+    details.ReceiverChanged();
+    QTRY_VERIFY(!fix->Rows().isEmpty());
+    QCOMPARE(RowValue(*fix, QStringLiteral("真航向")), QStringLiteral("—"));
+    // A Skytraq PX1172RH with two antennas, as it sent it.
+    receiver.Feed("$GNHDT,244.28,T*13\r\n", 10000);
+    details.ReceiverChanged();
+    QTRY_COMPARE(RowValue(*fix, QStringLiteral("真航向")), QStringLiteral("244.3°"));
 }
 
 void WindowTest::signalMapAndHistoryResetWithTheRun() {
