@@ -64,6 +64,11 @@ std::span<const std::uint8_t> TNtripAnswer::Feed(std::span<const std::uint8_t> b
     return Body(bytes);
 }
 
+void TNtripAnswer::Close() {
+    if (state_ == TState::Header) StartBody();
+    if (state_ != TState::StatusLine) state_ = TState::Ended;
+}
+
 // Moves bytes up to and with the next line end into the line being read; whether the line is whole.
 bool TNtripAnswer::ReadLine(std::span<const std::uint8_t>& bytes, std::size_t room, TFault fault) {
     const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t('\n'));

@@ -39,6 +39,9 @@ public:
     // Takes the next bytes of the answer and returns those of the body among them, valid until the next call
     // and while bytes are. Raises ENtripAnswerError.
     std::span<const std::uint8_t> Feed(std::span<const std::uint8_t> bytes);
+    // The caster has closed the connection. A status line whose header never ended still tells the kind of
+    // answer: some NTRIP 1 casters send "HTTP/1.0 401 Unauthorized" alone and close.
+    void Close();
 
     TNtripAnswerKind Kind() const { return kind_; }
     // The status code (200 for the NTRIP 1 answers) and the status line as it came, printable characters only.

@@ -109,6 +109,20 @@ private slots:
         QCOMPARE(reader.Kind(), TNtripAnswerKind::Pending);
     }
 
+    // rtklib's caster sends the status line of a refusal alone and closes the connection.
+    void statusLineAloneBeforeTheClose() {
+        TNtripAnswer refusal;
+        refusal.Feed(Bytes("HTTP/1.0 401 Unauthorized\r\n"));
+        QCOMPARE(refusal.Kind(), TNtripAnswerKind::Pending);
+        refusal.Close();
+        QCOMPARE(refusal.Kind(), TNtripAnswerKind::Unauthorized);
+        QVERIFY(refusal.Ended());
+        TNtripAnswer cut;
+        cut.Feed(Bytes("HTTP/1.1 2"));
+        cut.Close();
+        QCOMPARE(cut.Kind(), TNtripAnswerKind::Pending);
+    }
+
     void answersThatAreNoCasters_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<ENtripAnswerError::TFault>("fault");
