@@ -5,6 +5,9 @@
 
 namespace {
 
+// Bytes read ahead of the framing at most; beyond it the caster is held back by TCP itself.
+constexpr qint64 SocketReadAhead = 64 * 1024;
+
 QString Tr(const char* text) {
     return QCoreApplication::translate("NtripClient", text);
 }
@@ -20,6 +23,7 @@ TNtripExchange::TNtripExchange(const TNtripUrl& url, TNtripVersion version, cons
                                const QByteArray& gga, TNtripExchangeSink sink)
     : url_(url), version_(version), times_(times), request_(Request(url, version, gga)), sink_(std::move(sink)) {
     timer_.setSingleShot(true);
+    socket_.setReadBufferSize(SocketReadAhead);
     QObject::connect(&timer_, &QTimer::timeout, &socket_, [this] { TimedOut(); });
     QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] { Connected(); });
     QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { Read(); });

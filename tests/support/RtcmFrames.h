@@ -4,6 +4,7 @@
 
 #include "corrections/Rtcm3Framer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,10 +34,15 @@ private:
 
 // Preamble, reserved bits, length, the payload, and the CRC-24Q over all before it.
 inline TBytes Frame(const TBytes& payload) {
-    TBytes frame{rtcm3::Preamble, std::uint8_t(payload.size() >> 8), std::uint8_t(payload.size())};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    const std::uint32_t crc = Crc24q(frame);
-    frame.insert(frame.end(), {std::uint8_t(crc >> 16), std::uint8_t(crc >> 8), std::uint8_t(crc)});
+    const std::size_t size = payload.size();
+    TBytes frame(size + rtcm3::HeaderBytes + rtcm3::CrcBytes);
+    frame[0] = rtcm3::Preamble;
+    frame[1] = std::uint8_t(size >> 8);
+    frame[2] = std::uint8_t(size);
+    std::copy(payload.begin(), payload.end(), frame.begin() + rtcm3::HeaderBytes);
+    const std::uint32_t crc = Crc24q(std::span(frame).first(size + rtcm3::HeaderBytes));
+    for (std::size_t i = 0; i < rtcm3::CrcBytes; ++i)
+        frame[size + rtcm3::HeaderBytes + i] = std::uint8_t(crc >> (16 - 8 * i));
     return frame;
 }
 
