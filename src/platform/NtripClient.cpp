@@ -41,9 +41,12 @@ TNtripClient::~TNtripClient() {
 void TNtripClient::SetUrl(const QString& name) {
     const TNtripUrl url = ParseNtripUrl(name);
     Stop();
-    table_.reset();
-    tableText_.clear();
-    sourcetable_ = {};
+    // The sourcetable is the caster's: choosing a mountpoint from it keeps it.
+    if (url.Host != url_.Host || url.Port != url_.Port || url.User != url_.User || url.Password != url_.Password) {
+        table_.reset();
+        tableText_.clear();
+        sourcetable_ = {};
+    }
     url_ = url;
 }
 

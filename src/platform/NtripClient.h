@@ -23,7 +23,7 @@ public:
     ~TNtripClient() override;
 
     // The caster and mountpoint, ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT; raises ENtripError when the
-    // name is malformed. A new name stops the stream and forgets the sourcetable.
+    // name is malformed. A new name stops the stream; another caster (or user) forgets the sourcetable.
     void SetUrl(const QString& name);
     const TNtripUrl& Url() const { return url_; }
     void SetVersion(TNtripVersion version) { version_ = version; }

@@ -217,9 +217,12 @@ void TestNtripClient::sourcetableDecidesWhetherGgaGoes() {
     caster.Answer = [&](const QByteArray& request) {
         return request.startsWith("GET / ") ? V2Sourcetable(table) : V2Stream();
     };
+    client.SetUrl(UrlOf(caster.Port(), "user:secret@", ""));
     client.FetchSourcetable();
     QTRY_COMPARE(log.Events, QStringList{"table"});
     QVERIFY(caster.Requests.value(0).startsWith("GET / HTTP/1.1\r\n"));
+    // The mountpoint chosen from the caster's table.
+    client.SetUrl(UrlOf(caster.Port()));
     QCOMPARE(log.Table.Streams.size(), 2u);
     QVERIFY(log.Table.Ended);
     QVERIFY(client.Sourcetable().Find("VRS")->WantsGga);
@@ -233,6 +236,11 @@ void TestNtripClient::sourcetableDecidesWhetherGgaGoes() {
     QVERIFY(!caster.Requests.value(1).contains("Ntrip-GGA"));
     QCOMPARE(caster.Upstream, QByteArray());
     QCOMPARE(client.GgaSent(), 0u);
+
+    // Another caster's table is not this one's.
+    client.SetUrl(UrlOf(FreePort()));
+    QVERIFY(client.Sourcetable().Streams.empty());
+    QVERIFY(client.WantsGga());
 }
 
 void TestNtripClient::failuresSayWhatWentWrong_data() {
