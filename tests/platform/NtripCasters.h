@@ -4,6 +4,7 @@
 
 #include "NtripClient.h"
 #include "RtcmFrames.h"
+#include "Sentences.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace ntriptest {
+
+// The receiver's latest GGA, without its line end.
+inline const QByteArray ReceiverGga = ExampleGga().trimmed();
 
 inline quint16 FreePort() {
     QTcpServer probe;

@@ -11,8 +11,6 @@ Q_DECLARE_METATYPE(TNtripVersion)
 
 namespace {
 
-const QByteArray Gga = "$GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76";
-
 QString UrlOf(const TRtklibCaster& caster, const QString& credentials = "", const QString& mountpoint = "MP") {
     return "ntrip://" + credentials + QString("127.0.0.1:%1/%2").arg(caster.Port()).arg(mountpoint);
 }
@@ -94,7 +92,7 @@ void TestNtripRtklib::streamCarriesEveryGoodFrame() {
     Hurry(client);
     client.SetVersion(version);
     client.SetUrl(UrlOf(caster, "user:pass@"));
-    client.SetLatestGga(Gga);
+    client.SetLatestGga(ReceiverGga);
     client.Start();
     QTRY_COMPARE(log.Events, QStringList{"started"});
     // The caster passes on what comes after the client is in.
@@ -118,7 +116,7 @@ void TestNtripRtklib::streamCarriesEveryGoodFrame() {
     QCOMPARE(client.Framing().MessageCounts().at(1230), 3u);
     QVERIFY(!client.Framing().MessageCounts().contains(1087));
     // The base hears the receiver's position (rtklib passes what its clients send back to its input).
-    QTRY_VERIFY(caster.Returned().count(Gga + "\r\n") >= 2);
+    QTRY_VERIFY(caster.Returned().count(ReceiverGga + "\r\n") >= 2);
     QCOMPARE(log.Events, QStringList{"started"});
 }
 

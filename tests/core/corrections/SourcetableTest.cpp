@@ -131,7 +131,8 @@ private slots:
     void distanceToAMountpoint() {
         QFETCH(double, latitude);
         QFETCH(double, longitude);
-        const TSourcetableStream& base = ReadSourcetable(Table).Streams[0];
+        const TSourcetable table = ReadSourcetable(Table);
+        const TSourcetableStream& base = table.Streams[0];
         const std::optional<double> distance = DistanceToStream(base, latitude, longitude);
         QVERIFY(distance);
         const double expected = Haversine(latitude, longitude, 50.09, 8.66);
