@@ -9,10 +9,6 @@ namespace {
 constexpr std::size_t LongestSourcetable = 8 * 1024 * 1024;
 constexpr std::string_view TableEnd = "ENDSOURCETABLE";
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("NtripClient", text);
-}
-
 } // namespace
 
 void TNtripClient::TLater::operator()(TNtripExchange* exchange) const {
@@ -53,7 +49,9 @@ void TNtripClient::SetUrl(const QString& name) {
 void TNtripClient::Start() {
     if (url_.Mountpoint.isEmpty())
         throw ENtripError(
-            Tr("%1: name the mountpoint: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT").arg(url_.Shown()),
+            QCoreApplication::translate("NtripClient",
+                                        "%1: name the mountpoint: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT")
+                .arg(url_.Shown()),
             TNtripFault::BadName);
     Stop();
     running_ = true;
@@ -91,19 +89,24 @@ void TNtripClient::StreamAnswered(const TNtripAnswer& answer) {
     case TNtripAnswerKind::Stream:
         break;
     case TNtripAnswerKind::Sourcetable:
-        return Lose(
-            TNtripFault::NoMountpoint,
-            Tr("%1: the caster has no mountpoint %2 (it answered with its sourcetable)").arg(url, url_.Mountpoint));
+        return Lose(TNtripFault::NoMountpoint,
+                    QCoreApplication::translate(
+                        "NtripClient", "%1: the caster has no mountpoint %2 (it answered with its sourcetable)")
+                        .arg(url, url_.Mountpoint));
     case TNtripAnswerKind::NotFound:
         return Lose(TNtripFault::NoMountpoint,
-                    Tr("%1: the caster has no mountpoint %2 (%3)").arg(url, url_.Mountpoint, status));
+                    QCoreApplication::translate("NtripClient", "%1: the caster has no mountpoint %2 (%3)")
+                        .arg(url, url_.Mountpoint, status));
     case TNtripAnswerKind::Unauthorized:
-        return Lose(TNtripFault::Unauthorized, (url_.User.isEmpty() && url_.Password.isEmpty()
-                                                    ? Tr("%1: the caster wants a user name and password (%2)")
-                                                    : Tr("%1: the caster refused the user name or password (%2)"))
-                                                   .arg(url, status));
+        return Lose(
+            TNtripFault::Unauthorized,
+            (url_.User.isEmpty() && url_.Password.isEmpty()
+                 ? QCoreApplication::translate("NtripClient", "%1: the caster wants a user name and password (%2)")
+                 : QCoreApplication::translate("NtripClient", "%1: the caster refused the user name or password (%2)"))
+                .arg(url, status));
     default:
-        return Lose(TNtripFault::Declined, Tr("%1: the caster answered \"%2\"").arg(url, status));
+        return Lose(TNtripFault::Declined,
+                    QCoreApplication::translate("NtripClient", "%1: the caster answered \"%2\"").arg(url, status));
     }
     streaming_ = true;
     everStreamed_ = true;
@@ -174,13 +177,19 @@ void TNtripClient::TableAnswered(const TNtripAnswer& answer) {
     case TNtripAnswerKind::Sourcetable:
         return;
     case TNtripAnswerKind::Stream:
-        return TableEnded(TNtripFault::NotNtrip,
-                          Tr("%1: the caster answered with a stream, not its sourcetable").arg(url));
+        return TableEnded(
+            TNtripFault::NotNtrip,
+            QCoreApplication::translate("NtripClient", "%1: the caster answered with a stream, not its sourcetable")
+                .arg(url));
     case TNtripAnswerKind::Unauthorized:
-        return TableEnded(TNtripFault::Unauthorized,
-                          Tr("%1: the caster refused the user name or password (%2)").arg(url, status));
+        return TableEnded(
+            TNtripFault::Unauthorized,
+            QCoreApplication::translate("NtripClient", "%1: the caster refused the user name or password (%2)")
+                .arg(url, status));
     default:
-        return TableEnded(TNtripFault::Declined, Tr("%1: the caster answered \"%2\"").arg(url, status));
+        return TableEnded(
+            TNtripFault::Declined,
+            QCoreApplication::translate("NtripClient", "%1: the caster answered \"%2\"").arg(url, status));
     }
 }
 
@@ -188,9 +197,10 @@ void TNtripClient::TableBody(std::span<const std::uint8_t> bytes) {
     const std::size_t searchFrom = tableText_.size() - std::min(tableText_.size(), TableEnd.size());
     tableText_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (tableText_.size() > LongestSourcetable)
-        return TableEnded(
-            TNtripFault::NotNtrip,
-            Tr("%1: the sourcetable is longer than %2 MiB").arg(url_.Shown()).arg(LongestSourcetable >> 20));
+        return TableEnded(TNtripFault::NotNtrip,
+                          QCoreApplication::translate("NtripClient", "%1: the sourcetable is longer than %2 MiB")
+                              .arg(url_.Shown())
+                              .arg(LongestSourcetable >> 20));
     if (tableText_.find(TableEnd, searchFrom) != std::string::npos) TableEnded(TNtripFault::None, QString());
 }
 

@@ -8,10 +8,6 @@ namespace {
 // Bytes read ahead of the framing at most; beyond it the caster is held back by TCP itself.
 constexpr qint64 SocketReadAhead = 64 * 1024;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("NtripClient", text);
-}
-
 QByteArray HostField(const TNtripUrl& url) {
     const QByteArray host = url.Host.toUtf8();
     return (url.Host.contains(QLatin1Char(':')) ? '[' + host + ']' : host) + ':' + QByteArray::number(url.Port);
@@ -83,7 +79,9 @@ void TNtripExchange::Read() {
     }
     if (!TellAnswer()) return;
     if (!body.empty()) sink_.Body(body);
-    if (!ended_ && answer_.Ended()) End(TNtripFault::None, Tr("%1: the caster ended the stream").arg(url_.Shown()));
+    if (!ended_ && answer_.Ended())
+        End(TNtripFault::None,
+            QCoreApplication::translate("NtripClient", "%1: the caster ended the stream").arg(url_.Shown()));
 }
 
 // Tells the sink the answer once its kind is known; whether the exchange goes on.
@@ -103,13 +101,18 @@ void TNtripExchange::Disconnected() {
     answer_.Close();
     if (!TellAnswer()) return;
     if (answered_)
-        End(TNtripFault::None, Tr("%1: the caster closed the connection").arg(url_.Shown()));
+        End(TNtripFault::None,
+            QCoreApplication::translate("NtripClient", "%1: the caster closed the connection").arg(url_.Shown()));
     else if (version_ == TNtripVersion::V2)
-        End(TNtripFault::Closed, Tr("%1: the caster closed the connection without answering (a caster of NTRIP 1 "
-                                    "alone may do so to an NTRIP 2 request)")
-                                     .arg(url_.Shown()));
+        End(TNtripFault::Closed,
+            QCoreApplication::translate("NtripClient",
+                                        "%1: the caster closed the connection without answering (a caster of NTRIP 1 "
+                                        "alone may do so to an NTRIP 2 request)")
+                .arg(url_.Shown()));
     else
-        End(TNtripFault::Closed, Tr("%1: the caster closed the connection without answering").arg(url_.Shown()));
+        End(TNtripFault::Closed,
+            QCoreApplication::translate("NtripClient", "%1: the caster closed the connection without answering")
+                .arg(url_.Shown()));
 }
 
 void TNtripExchange::SocketFailed(QAbstractSocket::SocketError error) {
@@ -117,13 +120,17 @@ void TNtripExchange::SocketFailed(QAbstractSocket::SocketError error) {
     if (ended_ || error == QAbstractSocket::RemoteHostClosedError) return;
     const QString url = url_.Shown();
     if (error == QAbstractSocket::ConnectionRefusedError)
-        End(TNtripFault::Refused, Tr("cannot connect to %1: connection refused").arg(url));
+        End(TNtripFault::Refused,
+            QCoreApplication::translate("NtripClient", "cannot connect to %1: connection refused").arg(url));
     else if (error == QAbstractSocket::HostNotFoundError)
-        End(TNtripFault::HostNotFound, Tr("cannot connect to %1: host not found").arg(url));
+        End(TNtripFault::HostNotFound,
+            QCoreApplication::translate("NtripClient", "cannot connect to %1: host not found").arg(url));
     else if (phase_ == TPhase::Connecting)
-        End(TNtripFault::NoAnswer, Tr("cannot connect to %1: %2").arg(url, socket_.errorString()));
+        End(TNtripFault::NoAnswer,
+            QCoreApplication::translate("NtripClient", "cannot connect to %1: %2").arg(url, socket_.errorString()));
     else
-        End(TNtripFault::Closed, Tr("%1: the connection failed: %2").arg(url, socket_.errorString()));
+        End(TNtripFault::Closed, QCoreApplication::translate("NtripClient", "%1: the connection failed: %2")
+                                     .arg(url, socket_.errorString()));
 }
 
 void TNtripExchange::TimedOut() {
@@ -131,14 +138,20 @@ void TNtripExchange::TimedOut() {
     switch (phase_) {
     case TPhase::Connecting:
         End(TNtripFault::NoAnswer,
-            Tr("cannot connect to %1: no answer within %2 s").arg(url).arg(times_.ConnectMs / 1000.0));
+            QCoreApplication::translate("NtripClient", "cannot connect to %1: no answer within %2 s")
+                .arg(url)
+                .arg(times_.ConnectMs / 1000.0));
         break;
     case TPhase::Answering:
         End(TNtripFault::NoAnswer,
-            Tr("%1: the caster did not answer within %2 s").arg(url).arg(times_.AnswerMs / 1000.0));
+            QCoreApplication::translate("NtripClient", "%1: the caster did not answer within %2 s")
+                .arg(url)
+                .arg(times_.AnswerMs / 1000.0));
         break;
     case TPhase::Streaming:
-        End(TNtripFault::NoAnswer, Tr("%1: no data from the caster for %2 s").arg(url).arg(times_.SilenceMs / 1000.0));
+        End(TNtripFault::NoAnswer, QCoreApplication::translate("NtripClient", "%1: no data from the caster for %2 s")
+                                       .arg(url)
+                                       .arg(times_.SilenceMs / 1000.0));
         break;
     }
 }
@@ -147,15 +160,16 @@ QString TNtripExchange::AnswerFault(const ENtripAnswerError& error) const {
     const QString url = url_.Shown(), detail = QString::fromStdString(error.what());
     switch (error.Fault()) {
     case ENtripAnswerError::TFault::NotNtrip:
-        return Tr("%1: the answer is not NTRIP: \"%2\"").arg(url, detail);
+        return QCoreApplication::translate("NtripClient", "%1: the answer is not NTRIP: \"%2\"").arg(url, detail);
     case ENtripAnswerError::TFault::HeaderTooLong:
-        return Tr("%1: the caster's answer has a header longer than %2 KiB")
+        return QCoreApplication::translate("NtripClient", "%1: the caster's answer has a header longer than %2 KiB")
             .arg(url)
             .arg(TNtripAnswer::LongestHead / 1024);
     case ENtripAnswerError::TFault::BadChunk:
         break;
     }
-    return Tr("%1: the caster's stream has a malformed chunk: \"%2\"").arg(url, detail);
+    return QCoreApplication::translate("NtripClient", "%1: the caster's stream has a malformed chunk: \"%2\"")
+        .arg(url, detail);
 }
 
 void TNtripExchange::End(TNtripFault fault, const QString& reason) {
