@@ -2,6 +2,7 @@
 
 #include "CommLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <QRegularExpression>
@@ -14,6 +15,9 @@ namespace {
 const char* const ErrorOpening = "Error opening serial port";
 const char* const NotCommHandle = "File handle is not a comm handle ";
 const char* const CannotSetupBuffer = "Cannot setup comm buffer";
+const char* const OpenForReading = "this port is open for reading only: nothing was sent";
+// Beyond the time the bytes take on the line, a line held back (by its flow control) may keep them this long.
+constexpr int SendSlackMs = 1000;
 
 TSourceFault FaultOfErrno(int error) {
     switch (error) {
@@ -39,7 +43,7 @@ TSourceFault FaultOfErrno(int error) {
 class TSerialSource : public TCommSource {
 public:
     TSerialSource(const QString& devicePath, const TCommSettings& settings, bool readOnly, TSourceSink sink)
-        : sink_(std::move(sink)) {
+        : sink_(std::move(sink)), readOnly_(readOnly) {
         const QByteArray path = devicePath.toLocal8Bit();
         // The port is ours alone: this descriptor carries an exclusive lock for as long as the port is
         // open (TIOCEXCL, which QSerialPort sets, does not hold against root).
@@ -76,6 +80,18 @@ public:
 
     void Program(const TCommSettings& settings) override { ProgramLine(port_, settings); }
 
+    void Send(const QByteArray& bytes) override {
+        if (readOnly_) throw ECommsError(OpenForReading);
+        const qint64 lineMs = bytes.size() * 10 * 1000 / std::max<qint64>(port_.baudRate(), 1);
+        if (port_.write(bytes) != bytes.size() ||
+            (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(int(lineMs) + SendSlackMs))) {
+            const QString reason = port_.errorString();
+            // What did not leave is dropped: it must not reach the receiver later, at a moment nobody chose.
+            port_.clear(QSerialPort::Output);
+            throw ECommsError(QStringLiteral("cannot send to the receiver: %1").arg(reason).toStdString());
+        }
+    }
+
 private:
     [[noreturn]] void Fail(const char* message, TSourceFault fault) {
         port_.close();
@@ -84,6 +100,7 @@ private:
     }
 
     TSourceSink sink_;
+    const bool readOnly_;
     int lockFd_ = -1;
     QSerialPort port_;
     bool lost_ = false;

@@ -28,6 +28,9 @@ private slots:
     void slowWindowHoldsTheTcpServerBackAndLosesNothing();
     void udpDatagramsArriveAsChunks();
     void captureFileReplaysByTimeOfFixInALoop();
+    void tcpServerIsSentWhatTheOwnerSends();
+    void sourcesThatCannotSendRefuse_data();
+    void sourcesThatCannotSendRefuse();
 };
 
 namespace {
@@ -216,6 +219,58 @@ void TestSources::captureFileReplaysByTimeOfFixInALoop() {
     comm.Open();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 3, 5000);
     QCOMPARE(recorder.chunks, (QList<QByteArray>{first, second, first}));
+}
+
+// An Ethernet receiver, or ser2net in front of a serial one, takes its commands over the same connection.
+void TestSources::tcpServerIsSentWhatTheOwnerSends() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TComm comm;
+    ChunkRecorder recorder(comm);
+    comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
+    comm.Open();
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* peer = server.nextPendingConnection();
+    const QByteArray cold("\xB5\x62\x06\x04\x04\x00\xFF\xFF\x02\x00\x0E\x61", 12);
+    comm.Send(cold);
+    QTRY_COMPARE(peer->bytesAvailable(), cold.size());
+    QCOMPARE(peer->readAll(), cold);
+    // And it still delivers.
+    peer->write("$GPGGA,after the command\r\n");
+    QTRY_COMPARE(recorder.all(), QByteArray("$GPGGA,after the command\r\n"));
+}
+
+void TestSources::sourcesThatCannotSendRefuse_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("UDP") << "udp";
+    QTest::newRow("gpsd") << "gpsd";
+    QTest::newRow("capture file") << "file";
+}
+
+// UDP has nobody to answer, gpsd takes commands of its own, and a capture file is the past.
+void TestSources::sourcesThatCannotSendRefuse() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QFile capture(dir.filePath("one.nmea"));
+    QVERIFY(capture.open(QIODevice::WriteOnly));
+    capture.write("$GPGGA,120000.00,3015.5,S,11322.6,E,1,08,1.0,545.4,M,,M,,*7B\r\n");
+    capture.close();
+    QTcpServer gpsd;
+    QVERIFY(gpsd.listen(QHostAddress::LocalHost, 0));
+    const QString name = kind == "udp"    ? QStringLiteral("udp://127.0.0.1:%1").arg(freeUdpPort())
+                         : kind == "gpsd" ? QStringLiteral("gpsd://127.0.0.1:%1").arg(gpsd.serverPort())
+                                          : "file:" + capture.fileName();
+    TComm comm;
+    comm.SetCommName(name);
+    comm.Open();
+    QCOMPARE(sendError(comm, "$PMTK103*30\r\n"), QStringLiteral("this source cannot send to the receiver"));
+    if (kind != "gpsd") return;
+    // gpsd hears its watch request alone.
+    QTRY_VERIFY(gpsd.hasPendingConnections());
+    QTcpSocket* peer = gpsd.nextPendingConnection();
+    QTRY_VERIFY(peer->bytesAvailable() > 0);
+    QTest::qWait(100);
+    QCOMPARE(peer->readAll(), QByteArray("?WATCH={\"enable\":true,\"nmea\":true}\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSources)
