@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -80,19 +84,33 @@ public:
 
     void Program(const TCommSettings& settings) override { ProgramLine(port_, settings); }
 
+    // Straight to the line's descriptor: QSerialPort's own wait for written bytes also reads, and takes a read that
+    // finds nothing for a failing line.
     void Send(const QByteArray& bytes) override {
         if (readOnly_) throw ECommsError(OpenForReading);
         const qint64 lineMs = bytes.size() * 10 * 1000 / std::max<qint64>(port_.baudRate(), 1);
-        if (port_.write(bytes) != bytes.size() ||
-            (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(int(lineMs) + SendSlackMs))) {
-            const QString reason = port_.errorString();
-            // What did not leave is dropped: it must not reach the receiver later, at a moment nobody chose.
-            port_.clear(QSerialPort::Output);
-            throw ECommsError(QStringLiteral("cannot send to the receiver: %1").arg(reason).toStdString());
+        QElapsedTimer waited;
+        waited.start();
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t written = ::write(port_.handle(), bytes.constData() + sent, std::size_t(bytes.size() - sent));
+            if (written > 0) {
+                sent += written;
+                continue;
+            }
+            if (written < 0 && errno != EAGAIN && errno != EINTR) CannotSend(std::strerror(errno));
+            const qint64 left = lineMs + SendSlackMs - waited.elapsed();
+            pollfd room{port_.handle(), POLLOUT, 0};
+            if (left <= 0 || ::poll(&room, 1, int(left)) == 0) CannotSend("the line does not take the bytes");
         }
     }
 
 private:
+    // What did not leave is dropped: it must not reach the receiver later, at a moment nobody chose.
+    [[noreturn]] void CannotSend(const char* reason) {
+        ::tcflush(port_.handle(), TCOFLUSH);
+        throw ECommsError(std::string("cannot send to the receiver: ") + reason);
+    }
+
     [[noreturn]] void Fail(const char* message, TSourceFault fault) {
         port_.close();
         ::close(lockFd_);

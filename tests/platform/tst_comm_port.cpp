@@ -420,8 +420,9 @@ void TestCommPort::sentBytesReachTheReceiverWhileItSends() {
         commands += command;
         QTest::qWait(3);
     }
-    // The bytes have left for the line when Send returns.
-    QCOMPARE(port.line.readSent(), commands);
+    // The line hands them over in pieces.
+    QByteArray sent;
+    QTRY_COMPARE(sent += port.line.readSent(), commands);
     receiver.stop();
     QTRY_COMPARE(port.recorder.all(), stream);
     QVERIFY(!port.recorder.wrongThread);
@@ -445,7 +446,8 @@ void TestCommPort::sendingIsRefusedWhereNothingCanGo() {
     comm.SetReadOnly(false);
     comm.Open();
     QCOMPARE(sendError(comm, "$PMTK101*32\r\n"), QString());
-    QCOMPARE(line.readSent(), QByteArray("$PMTK101*32\r\n"));
+    QByteArray sent;
+    QTRY_COMPARE(sent += line.readSent(), QByteArray("$PMTK101*32\r\n"));
     line.hangUp();
     QTRY_VERIFY(comm.SourceLost());
     QCOMPARE(sendError(comm, "$PMTK101*32\r\n"), QStringLiteral("the receiver's source is lost: nothing was sent"));
