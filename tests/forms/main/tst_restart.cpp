@@ -1,6 +1,8 @@
 // Restarting the receiver from the main window: the family recognised or chosen in 功能 → 重启接收机, the confirmation
 // naming family and command, the command sent in the receiver's pause, the time to first fix from it, against a real
 // simulated receiver on a pseudo-terminal, and a source that cannot send.
+#include "details/Details.h"
+#include "details/DetailsRestarts.h"
 #include "MainOnPty.h"
 #include "Sentences.h"
 
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -94,6 +97,13 @@ void RestartEachKind(TfrmMain& frm, Dialogs& dialogs) {
     }
     QCOMPARE(dialogs.confirmations.size(), 3);
     QVERIFY(dialogs.errors.isEmpty());
+    // The receiver window lists them, newest first.
+    TfrmDetails& details = frm.ShowDetails();
+    QTRY_COMPARE(details.RestartPanel().Table().rowCount(), 3);
+    QCOMPARE(details.RestartPanel().Table().item(0, 0)->text(), QStringLiteral("冷启动"));
+    QCOMPARE(details.RestartPanel().Table().item(2, 0)->text(), QStringLiteral("热启动"));
+    QVERIFY2(details.RestartPanel().Latest().startsWith(QStringLiteral("最近一次：冷启动（")),
+             qPrintable(details.RestartPanel().Latest()));
 }
 
 } // namespace
