@@ -1,25 +1,19 @@
-// Start-up: the application title, the main window, the error test dialog, then the message loop.
+// Start-up: the application title, the main window, then the message loop. The error test dialog is made when first
+// asked for.
 #include "details/Details.h"
-#include "dialogs/test.h"
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "main/Main.h"
-#include "StartUpHeap.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fontconfig/fontconfig.h>
 #include <functional>
-#include <future>
-#include <memory>
 #include <optional>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTimer>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -166,43 +160,9 @@ bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
     return true;
 }
 
-// Reading the system's font configuration is the longest single step before the window can show any text, and
-// nothing before the window needs it: it runs beside the application object's own start. The same thread then
-// maps the memory the window will take: earlier, it would hold up the application object's loading of plug-ins.
-class TFontConfigurationReader {
-public:
-    TFontConfigurationReader()
-        : read_(fontConfigurationRead_.get_future()), reader_([this] {
-              FcInit();
-              fontConfigurationRead_.set_value();
-              startUpHeap_.MapAhead();
-          }) {}
-    ~TFontConfigurationReader() { reader_.join(); }
-    TFontConfigurationReader(const TFontConfigurationReader&) = delete;
-    TFontConfigurationReader& operator=(const TFontConfigurationReader&) = delete;
-
-    void WaitUntilRead() { read_.wait(); }
-
-private:
-    TStartUpHeap startUpHeap_;
-    std::promise<void> fontConfigurationRead_;
-    std::future<void> read_;
-    std::thread reader_;
-};
-
-// A command line that asks only for the help or the version shows no window.
-bool AsksOnlyForAnswers(int argc, char* argv[]) {
-    static constexpr std::array<std::string_view, 6> answers{"-h", "-?", "--help", "--help-all", "-v", "--version"};
-    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
-        return std::find(answers.begin(), answers.end(), argument) != answers.end();
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    std::optional<TFontConfigurationReader> fontConfiguration;
-    if (!AsksOnlyForAnswers(argc, argv)) fontConfiguration.emplace();
     const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
@@ -215,11 +175,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
-    // The line opens (its lock file alone takes some milliseconds) while the fonts and the window are readied.
-    std::unique_ptr<TComm> port = TfrmMain::OpenPortAhead(options->Port);
-    UseFormLookEverywhere([&] {
-        if (fontConfiguration) fontConfiguration->WaitUntilRead();
-    });
+    UseFormLookEverywhere();
 
     // Started before the main window, so that an error box at start-up cannot hold the screenshot back.
     bool quitEarly = false;
@@ -231,20 +187,12 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(exitCode);
         });
 
-    TfrmMain window(std::move(port), options->Port);
+    TfrmMain window(options->Port);
     if (!options->RecordFile.isEmpty()) Guard([&] { window.StartRecording(options->RecordFile); });
     if (quitEarly) return exitCode;
-    // Nobody can open the error test before the main window shows: it is made once the window has been painted.
-    std::unique_ptr<TfrmTest> test;
-    const auto forgetTest = qScopeGuard([] { frmTest = nullptr; });
-    QWidget& skyPlot = *window.findChild<QWidget*>(QStringLiteral("pbxSat"));
-    const TAfterFirstPaint makeTest(skyPlot, [&test] {
-        test = std::make_unique<TfrmTest>();
-        frmTest = test.get();
-    });
     std::optional<TAfterFirstPaint> exitWhenPainted;
     if (options->ExitWhenPainted)
-        exitWhenPainted.emplace(skyPlot, [] {
+        exitWhenPainted.emplace(*window.findChild<QWidget*>(QStringLiteral("pbxSat")), [] {
             std::puts("painted");
             std::fflush(stdout);
             QCoreApplication::quit();

@@ -11,18 +11,23 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <pty.h>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -173,19 +178,19 @@ struct Started {
     std::chrono::steady_clock::time_point at;
 };
 
-Started Start(const std::vector<std::string>& arguments) {
+Started Start(const std::vector<std::string>& arguments, const char* executable = GPSTEST_EXECUTABLE) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) std::abort();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv{const_cast<char*>(GPSTEST_EXECUTABLE)};
+    std::vector<char*> argv{const_cast<char*>(executable)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     Started started{0, pipeEnds[0], std::chrono::steady_clock::now()};
-    if (posix_spawn(&started.pid, GPSTEST_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) std::abort();
+    if (posix_spawn(&started.pid, executable, &actions, nullptr, argv.data(), environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     return started;
@@ -205,27 +210,69 @@ Finished Finish(const Started& started) {
     return {double(usage.ru_maxrss) / 1024.0, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
-// Wall time from start to the first painted window; the processor time of the whole run beside it.
-void BM_StartToFirstPaint(benchmark::State& state) {
-    double peakMb = 0, cpuMs = 0;
-    for (auto _ : state) {
-        Line line;
-        const Started started = Start({"--port", line.path, "--exit-when-painted"});
+// One start of a program to its first painted window (or, bare, to its end after --version): wall time, and the
+// processor time and peak memory of the whole run; none when it did not report its first paint.
+std::optional<std::pair<double, Finished>> TimeStart(const char* executable, bool bare) {
+    Line line;
+    const Started started =
+        bare ? Start({"--version"}, executable) : Start({"--port", line.path, "--exit-when-painted"}, executable);
+    const auto elapsedMs = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started.at).count();
+    };
+    double ms = 0;
+    if (!bare) {
         char reply[16] = {};
         if (read(started.out, reply, sizeof reply - 1) <= 0 || std::strncmp(reply, "painted", 7) != 0) {
-            state.SkipWithError("gpstest did not report its first paint");
             Finish(started);
-            break;
+            return std::nullopt;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started.at).count());
-        const Finished finished = Finish(started);
-        peakMb = std::max(peakMb, finished.peakMb);
-        cpuMs += finished.cpuMs;
+        ms = elapsedMs();
     }
-    state.counters["VmHWM_MB"] = peakMb;
-    state.counters["cpu_ms_per_run"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    const Finished finished = Finish(started);
+    return std::pair{bare ? elapsedMs() : ms, finished};
 }
-BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Start-up to the first painted window beside a bare start of the same program, and beside the first paint of an
+// earlier build when GPSTEST_REFERENCE names its executable. The kinds of start take turns in a shuffled order:
+// run in blocks, each kind met the machine in a different state, and the differences that showed were the order's.
+void BM_StartUp(benchmark::State& state) {
+    constexpr int StartsEach = 40;
+    struct TKind {
+        const char* Executable;
+        bool Bare;
+        std::vector<double> Ms, CpuMs;
+        double PeakMb = 0;
+    };
+    std::vector<TKind> kinds{{GPSTEST_EXECUTABLE, false, {}, {}}, {GPSTEST_EXECUTABLE, true, {}, {}}};
+    if (const char* reference = std::getenv("GPSTEST_REFERENCE")) kinds.push_back({reference, false, {}, {}});
+    std::vector<std::size_t> order;
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        order.insert(order.end(), StartsEach, kind);
+    std::shuffle(order.begin(), order.end(), std::mt19937(std::random_device{}()));
+    for (auto _ : state) {
+        for (const std::size_t k : order) {
+            TKind& kind = kinds[k];
+            const auto timed = TimeStart(kind.Executable, kind.Bare);
+            if (!timed) return state.SkipWithError("gpstest did not report its first paint");
+            kind.Ms.push_back(timed->first);
+            kind.CpuMs.push_back(timed->second.cpuMs);
+            kind.PeakMb = std::max(kind.PeakMb, timed->second.peakMb);
+        }
+        state.SetIterationTime(Median(kinds[0].Ms) / 1000);
+    }
+    state.counters["first_paint_ms"] = Median(kinds[0].Ms);
+    state.counters["first_paint_cpu_ms"] = Median(kinds[0].CpuMs);
+    state.counters["VmHWM_MB"] = kinds[0].PeakMb;
+    state.counters["bare_ms"] = Median(kinds[1].Ms);
+    state.counters["starts_each"] = StartsEach;
+    if (kinds.size() > 2) state.counters["reference_first_paint_ms"] = Median(kinds[2].Ms);
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Peak memory of a run that receives 30 bursts, 150 ms apart so each is a chunk of its own, and is then ended.
 void BM_PeakMemoryWhileReceiving(benchmark::State& state) {

@@ -164,7 +164,7 @@ void UseFormLook(QWidget& window) {
     }
 }
 
-void UseFormLookEverywhere(const std::function<void()>& untilFontsKnown) {
+void UseFormLookEverywhere() {
     QApplication::setStyle(new TFormStyle);
     auto* qtTexts = new QTranslator(qApp);
     // Without the translations installed the standard buttons keep Qt's English texts.
@@ -172,7 +172,6 @@ void UseFormLookEverywhere(const std::function<void()>& untilFontsKnown) {
         QCoreApplication::installTranslator(qtTexts);
     else
         delete qtTexts;
-    if (untilFontsKnown) untilFontsKnown();
     QApplication::setFont(FormFont());
 }
 

@@ -56,41 +56,10 @@ bool TComm::ReadOnly() const {
 }
 
 void TComm::Open() {
-    if (openingAhead_ == TOpeningAhead::None) {
-        BeginOpen();
-        FinishOpen();
-        return;
-    }
-    SettleOpeningAhead();
-    openingAhead_ = TOpeningAhead::None;
-    if (openAheadError_) std::rethrow_exception(std::exchange(openAheadError_, nullptr));
-}
-
-void TComm::OpenAhead() {
-    openingAhead_ = TOpeningAhead::Settled;
-    try {
-        BeginOpen();
-        openingAhead_ = TOpeningAhead::Running;
-    } catch (...) {
-        openAheadError_ = std::current_exception();
-    }
-}
-
-void TComm::SettleOpeningAhead() {
-    if (openingAhead_ != TOpeningAhead::Running) return;
-    openingAhead_ = TOpeningAhead::Settled;
-    try {
-        FinishOpen();
-    } catch (...) {
-        openAheadError_ = std::current_exception();
-    }
-}
-
-void TComm::BeginOpen() {
     if (IsOpen()) throw ECommsError(AlreadyOpened);
     intake_->Reset();
     lost_ = false;
-    // The reader opens the source as soon as its thread is up; only FinishOpen waits for it.
+    // The reader opens the source as soon as its thread is up, and answers once it has.
     intake_->ExpectFirstJob();
     try {
         readerThread_ = std::thread(&TCommReader::Run, std::ref(*intake_), settings_.CommName, settings_, readOnly_);
@@ -98,9 +67,6 @@ void TComm::BeginOpen() {
         lastFailure_ = TSourceFault::Other;
         throw ECommsError(CannotCreateReadThread);
     }
-}
-
-void TComm::FinishOpen() {
     reader_ = qobject_cast<TCommReader*>(intake_->WaitForReader());
     try {
         intake_->WaitForJob();
@@ -117,15 +83,10 @@ void TComm::FinishOpen() {
 }
 
 void TComm::Close() {
-    SettleOpeningAhead();
-    // An opening ahead that no Open asked for ends here: its owner has given it up, failed or not.
-    openingAhead_ = TOpeningAhead::None;
-    openAheadError_ = nullptr;
     if (IsOpen()) ReleaseDevice();
 }
 
 void TComm::Send(const QByteArray& bytes) {
-    SettleOpeningAhead();
     if (!IsOpen()) throw ECommsError(NotOpenToSend);
     intake_->RunOn(reader_, [reader = reader_, bytes] { reader->Send(bytes); });
 }
@@ -171,7 +132,6 @@ const TCommSettings& TComm::Settings() const {
 
 void TComm::SetSettings(const TCommSettings& value) {
     if (value == settings_) return;
-    SettleOpeningAhead();
     if (IsOpen() && ReprogramsLine(settings_, value))
         intake_->RunOn(reader_, [reader = reader_, value] { reader->Program(value); });
     settings_ = value;

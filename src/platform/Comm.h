@@ -5,7 +5,6 @@
 #include "CommSettings.h"
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <QObject>
 #include <QString>
@@ -28,10 +27,6 @@ public:
     // Opens CommName, programs every setting, discards the queues and starts reading.
     // Raises ECommsError with the reason when it cannot; the port is then closed.
     void Open();
-    // Open started in the background: returns at once, so that the owner can build its window meanwhile. The
-    // next Open waits for it and succeeds or raises as it would have; Close, or a change of settings, waits for
-    // it first.
-    void OpenAhead();
     // Stops reading (and trying again), waits for the reader to end and releases the device. Never raises.
     void Close();
     // From a successful Open to Close, whether the source is at hand or lost and being tried again.
@@ -130,11 +125,6 @@ private:
     // Raises OnSourceLost or OnSourceBack after the reader has reported a change.
     Q_INVOKABLE void SourceStateChanged();
     void ReleaseDevice() noexcept;
-    // Open in its two steps: starting the reader and asking it to open, then waiting for the answer.
-    void BeginOpen();
-    void FinishOpen();
-    // Waits for an opening ahead still running; its failure is kept for Open.
-    void SettleOpeningAhead();
 
     TCommSettings settings_;
     bool readOnly_ = false;
@@ -145,7 +135,4 @@ private:
     // The reading thread runs while the port is open; the reader lives on it and belongs to it.
     std::thread readerThread_;
     TCommReader* reader_ = nullptr;
-    enum class TOpeningAhead { None, Running, Settled };
-    TOpeningAhead openingAhead_ = TOpeningAhead::None;
-    std::exception_ptr openAheadError_;
 };

@@ -24,9 +24,6 @@ private slots:
     void anotherProgramHoldingThePortKeepsItFromUs();
     void closeThenReopenDeliversAgain();
     void closeOnAClosedPortDoesNothing();
-    void openingAheadEndsAsOpenWouldHave_data();
-    void openingAheadEndsAsOpenWouldHave();
-    void settingsAndCloseWaitForAnOpeningAhead();
     void baudRateChangeReprogramsTheOpenLine();
     void lineFlagsFollowTheSettingsAtOnce();
     void parityWaitsForTheNextReprogramming();
@@ -167,56 +164,6 @@ void TestCommPort::closeOnAClosedPortDoesNothing() {
     TComm comm;
     comm.Close();
     QVERIFY(!comm.IsOpen());
-}
-
-void TestCommPort::openingAheadEndsAsOpenWouldHave_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("a line") << "<line>"
-                            << "";
-    QTest::newRow("absent device") << "/dev/gpstest-no-such-device"
-                                   << "Error opening serial port";
-    QTest::newRow("a character device that is no line") << "/dev/null"
-                                                        << "File handle is not a comm handle ";
-}
-
-void TestCommPort::openingAheadEndsAsOpenWouldHave() {
-    QFETCH(QString, name);
-    QFETCH(QString, message);
-    PseudoTerminal line;
-    TComm comm;
-    ChunkRecorder recorder{comm};
-    comm.SetCommName(name == "<line>" ? line.devicePath() : name);
-    comm.OpenAhead();
-    QCOMPARE(openError(comm), message);
-    QCOMPARE(comm.IsOpen(), message.isEmpty());
-    if (!comm.IsOpen()) return;
-    line.write("after opening ahead");
-    QTRY_COMPARE(recorder.chunks.size(), 1);
-    QCOMPARE(openError(comm), QString("This serial port already opened"));
-}
-
-void TestCommPort::settingsAndCloseWaitForAnOpeningAhead() {
-    PseudoTerminal line;
-    TComm comm;
-    comm.SetCommName(line.devicePath());
-    comm.OpenAhead();
-    comm.SetBaudRate(4800);
-    QCOMPARE(line.baudRate(), speed_t(B4800));
-    QCOMPARE(openError(comm), QString());
-    comm.Close();
-
-    comm.OpenAhead();
-    comm.Close();
-    QVERIFY(!comm.IsOpen());
-    QCOMPARE(openError(comm), QString());
-    QVERIFY(comm.IsOpen());
-
-    // Destroyed with its opening still running, a component waits for it and releases the line.
-    comm.Close();
-    TComm abandoned;
-    abandoned.SetCommName(line.devicePath());
-    abandoned.OpenAhead();
 }
 
 void TestCommPort::baudRateChangeReprogramsTheOpenLine() {

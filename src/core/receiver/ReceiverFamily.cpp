@@ -270,7 +270,10 @@ std::string NmeaSentence(std::string_view body) {
     unsigned sum = 0;
     for (const char byte : body)
         sum ^= static_cast<unsigned char>(byte);
-    return "$" + std::string(body) + "*" + HexByte(sum) + "\r\n";
+    // Appended, not added up: GCC 12 takes a chain of + on strings for overlapping copies in Release builds.
+    std::string sentence = "$";
+    sentence.append(body).append("*").append(HexByte(sum)).append("\r\n");
+    return sentence;
 }
 
 std::string RestartBytes(const TRestartMessage& message) {

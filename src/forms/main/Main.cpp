@@ -57,19 +57,10 @@ TCommSettings LayoutCommSettings(const TPortChoice& port) {
 
 } // namespace
 
-std::unique_ptr<TComm> TfrmMain::OpenPortAhead(const TPortChoice& port) {
-    auto comm = std::make_unique<TComm>();
-    comm->SetSettings(LayoutCommSettings(port));
-    comm->OpenAhead();
-    return comm;
-}
-
-TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent) : TfrmMain(OpenPortAhead(port), port, parent) {}
-
-// The line opens on the reading thread while the window is built; FormCreate then waits for it.
-TfrmMain::TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, QWidget* parent)
-    : QMainWindow(parent), OwnedComm(std::move(openingPort)), Comm1(*OwnedComm), Clock(SteadyClockMs),
-      ui(std::make_unique<Ui::TfrmMain>()), ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
+TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
+    : QMainWindow(parent), Clock(SteadyClockMs), ui(std::make_unique<Ui::TfrmMain>()),
+      ByteDecoder("GB18030", QStringConverter::Flag::Stateless) {
+    Comm1.SetSettings(LayoutCommSettings(port));
     ui->setupUi(this);
     UseFormLook(*this);
     ui->centralwidget->setBackgroundRole(QPalette::Button);
@@ -91,6 +82,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, 
 
 TfrmMain::~TfrmMain() {
     if (frmMain == this) frmMain = nullptr;
+    if (frmTest == OwnedTest.get()) frmTest = nullptr;
 }
 
 void TfrmMain::ConnectHandlers() {
@@ -209,7 +201,11 @@ void TfrmMain::ShowPosition() {
 }
 
 void TfrmMain::N3Click(QObject*) {
-    if (frmTest) frmTest->exec();
+    if (!frmTest) {
+        OwnedTest = std::make_unique<TfrmTest>();
+        frmTest = OwnedTest.get();
+    }
+    frmTest->exec();
 }
 
 void TfrmMain::N4Click(QObject*) {

@@ -26,6 +26,7 @@ class QMenu;
 class QPainter;
 class TPaintBox;
 class TfrmDetails;
+class TfrmTest;
 
 namespace Ui {
 class TfrmMain;
@@ -43,19 +44,9 @@ public:
     // Builds the layout, gives Comm1 its settings (with the port choice over them) and opens the port;
     // a failed opening is shown in the error box before the window appears, and the window works all the same.
     explicit TfrmMain(const TPortChoice& port = {}, QWidget* parent = nullptr);
-    // The same with a port already opening (from OpenPortAhead with the same choice), which becomes Comm1.
-    TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // A port with the settings the window gives Comm1, its opening begun: the line then opens on its reading
-    // thread while the program readies the rest. Building the window settles the opening.
-    static std::unique_ptr<TComm> OpenPortAhead(const TPortChoice& port);
-
-private:
-    std::unique_ptr<TComm> OwnedComm; // made before, and gone after, everything that uses Comm1
-
-public:
-    TComm& Comm1;
+    TComm Comm1;
     TGpsData GpsData{};
     // Everything a modern receiver reports, fed every chunk beside GpsData; the views beyond the labels read it.
     TReceiver Receiver;
@@ -133,6 +124,8 @@ private:
     bool OuterSizeFitted = false;
     // A window of its own that the main window owns as a Qt child, so closing the main window still ends the program.
     TfrmDetails* frmDetails = nullptr;
+    // The error test dialog, made when first asked for, unless frmTest already names one.
+    std::unique_ptr<TfrmTest> OwnedTest;
 
     // Restarting the receiver (MainRestart.cpp): the submenu N10 with the kinds and the families.
     void ConnectRestarts();

@@ -156,6 +156,28 @@ private slots:
         QCOMPARE(distance, QStringLiteral("13358338.8951928"));
         QCOMPARE(labelText(frm, "lblTime"), QStringLiteral("092750"));
     }
+
+    // The error test dialog is made when first asked for, once, and goes with the main window.
+    void errorTestDialogMadeOnFirstUse() {
+        PseudoTerminal receiver;
+        QVERIFY(!frmTest);
+        QList<TfrmTest*> shown;
+        {
+            TfrmMain frm{TPortChoice{receiver.devicePath(), {}}};
+            frm.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frm));
+            for (int use = 0; use < 2; ++use) {
+                QTimer::singleShot(0, this, [&] {
+                    shown << qobject_cast<TfrmTest*>(QApplication::activeModalWidget());
+                    if (shown.back()) shown.back()->close();
+                });
+                frm.findChild<QAction*>("N3")->trigger();
+            }
+            QVERIFY(shown[0] && shown[0] == shown[1] && frmTest == shown[0]);
+            QCOMPARE(shown[0]->windowTitle(), QStringLiteral("frmTest"));
+        }
+        QVERIFY(!frmTest);
+    }
 };
 
 QTEST_MAIN(TestDialogsOverMain)
