@@ -48,6 +48,21 @@ quint16 freeUdpPort() {
     return probe.localPort();
 }
 
+// The component opened on a TCP server of the test's, and the server's end of the connection.
+struct OnTcpServer {
+    QTcpServer server;
+    TComm comm;
+    ChunkRecorder recorder{comm};
+    QTcpSocket* peer = nullptr;
+    OnTcpServer() {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
+        comm.Open();
+        QTRY_VERIFY(server.hasPendingConnections());
+        peer = server.nextPendingConnection();
+    }
+};
+
 } // namespace
 
 void TestSources::sourceNamesAreTheirOwnDevice() {
@@ -138,15 +153,10 @@ void TestSources::serialOpenFailsWithItsReason() {
 void TestSources::tcpServerBurstsArriveAsChunks() {
     const QList<QByteArray> bursts = captureBursts("gpsd-bn-9015.nmea");
     if (bursts.isEmpty()) QSKIP("the receiver captures are not at hand");
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
-    comm.Open();
-    QVERIFY(comm.LastOpenFailure() == TSourceFault::None);
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* peer = server.nextPendingConnection();
+    OnTcpServer tcp;
+    QVERIFY(tcp.comm.LastOpenFailure() == TSourceFault::None);
+    ChunkRecorder& recorder = tcp.recorder;
+    QTcpSocket* peer = tcp.peer;
     int sent = 0;
     QTimer pace;
     QObject::connect(&pace, &QTimer::timeout, [&] {
@@ -223,21 +233,14 @@ void TestSources::captureFileReplaysByTimeOfFixInALoop() {
 
 // An Ethernet receiver, or ser2net in front of a serial one, takes its commands over the same connection.
 void TestSources::tcpServerIsSentWhatTheOwnerSends() {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
-    comm.Open();
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* peer = server.nextPendingConnection();
+    OnTcpServer tcp;
     const QByteArray cold("\xB5\x62\x06\x04\x04\x00\xFF\xFF\x02\x00\x0E\x61", 12);
-    comm.Send(cold);
-    QTRY_COMPARE(peer->bytesAvailable(), cold.size());
-    QCOMPARE(peer->readAll(), cold);
+    tcp.comm.Send(cold);
+    QTRY_COMPARE(tcp.peer->bytesAvailable(), cold.size());
+    QCOMPARE(tcp.peer->readAll(), cold);
     // And it still delivers.
-    peer->write("$GPGGA,after the command\r\n");
-    QTRY_COMPARE(recorder.all(), QByteArray("$GPGGA,after the command\r\n"));
+    tcp.peer->write("$GPGGA,after the command\r\n");
+    QTRY_COMPARE(tcp.recorder.all(), QByteArray("$GPGGA,after the command\r\n"));
 }
 
 void TestSources::sourcesThatCannotSendRefuse_data() {

@@ -2,6 +2,7 @@
 
 #include "DetailsCharts.h"
 #include "ErrorBox.h"
+#include "Figures.h"
 #include "main/ReceiverPanel.h"
 #include <cmath>
 #include <QCoreApplication>
@@ -19,16 +20,6 @@ namespace {
 
 QString Translated(const char* text) {
     return QCoreApplication::translate("TDetailsReference", text);
-}
-
-QString Number(double value, int decimals) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
-
-QString Metres(double value) {
-    return Number(value, 2) + QStringLiteral(" m");
 }
 
 QString SignedMetres(double value) {
@@ -211,9 +202,9 @@ void TDetailsReference::Keep(const std::optional<TReferencePoint>& point) {
 }
 
 void TDetailsReference::ShowPoint() {
-    Latitude->setText(Point ? Number(Point->Latitude, 8) : QString());
-    Longitude->setText(Point ? Number(Point->Longitude, 8) : QString());
-    Height->setText(Point && Point->Height ? Number(*Point->Height, 3) : QString());
+    Latitude->setText(Point ? Decimal(Point->Latitude, 8) : QString());
+    Longitude->setText(Point ? Decimal(Point->Longitude, 8) : QString());
+    Height->setText(Point && Point->Height ? Decimal(*Point->Height, 3) : QString());
 }
 
 QString TDetailsReference::Figures() const {

@@ -1,11 +1,11 @@
 #include "DetailsRestarts.h"
 
+#include "Figures.h"
 #include "RestartTexts.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,9 +16,7 @@ QString Translated(const char* text) {
 }
 
 QString Seconds(double seconds) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return Translated("%1 秒").arg(locale.toString(seconds, 'f', 1));
+    return Translated("%1 秒").arg(Decimal(seconds, 1));
 }
 
 // The wall-clock time of a moment on the model's steady clock.
