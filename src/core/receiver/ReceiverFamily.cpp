@@ -300,8 +300,10 @@ std::string RestartText(const TRestartMessage& message) {
     const std::string bytes = RestartBytes(message);
     if (!message.Sentence.empty()) return bytes.substr(0, bytes.size() - 2);
     std::string text;
-    for (const char byte : bytes)
-        text += (text.empty() ? "" : " ") + HexByte(static_cast<unsigned char>(byte));
+    for (const char byte : bytes) {
+        if (!text.empty()) text += ' ';
+        text += HexByte(static_cast<unsigned char>(byte));
+    }
     return text;
 }
 
