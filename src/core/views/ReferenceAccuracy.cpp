@@ -54,8 +54,3 @@ std::vector<TOffset> TReferenceTrack::SpotsAbout(const TReferencePoint& referenc
         spot = {spot.East + mean.East, spot.North + mean.North};
     return spots;
 }
-
-double HorizontalError(const TLocalFrame& reference, double latitude, double longitude) {
-    const TOffset offset = reference.Offset(latitude, longitude);
-    return std::hypot(offset.East, offset.North);
-}

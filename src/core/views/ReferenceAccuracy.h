@@ -47,6 +47,3 @@ private:
     // Longitudes as turns from the first one's, so that a run across the 180th meridian keeps its mean.
     long double LatitudeSum = 0, LongitudeOffsetSum = 0;
 };
-
-// Metres from the reference to a position, along the ground.
-double HorizontalError(const TLocalFrame& reference, double latitude, double longitude);

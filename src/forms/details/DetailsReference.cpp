@@ -106,8 +106,8 @@ TDetailsReference::TDetailsReference(QWidget* parent)
       Chart(new TDetailsCharts(this, {{Translated("与参考点的水平误差 m"),
                                        1,
                                        {{QColor(190, 0, 90), [this](const TReceiverHistory&, const THistorySample& s) {
-                                             return PointFrame && s.HasPosition
-                                                        ? HorizontalError(*PointFrame, s.Latitude, s.Longitude)
+                                             return PointPlane && s.HasPosition
+                                                        ? PointPlane->Distance(s.Latitude, s.Longitude)
                                                         : NAN;
                                          }}}}})) {
     Latitude->setObjectName(QStringLiteral("edtReferenceLatitude"));
@@ -156,7 +156,7 @@ TDetailsReference::TDetailsReference(QWidget* parent)
                                    std::nullopt};
         if (settings.contains(HeightKey)) remembered.Height = settings.value(HeightKey).toDouble();
         Point = remembered;
-        PointFrame.emplace(Point->Latitude, Point->Longitude);
+        PointPlane.emplace(Point->Latitude, Point->Longitude);
     }
     ShowPoint();
     Refresh();
@@ -189,12 +189,12 @@ void TDetailsReference::Keep(const std::optional<TReferencePoint>& point) {
     QSettings settings = Remembered();
     settings.remove(QStringLiteral("reference"));
     if (Point) {
-        PointFrame.emplace(Point->Latitude, Point->Longitude);
+        PointPlane.emplace(Point->Latitude, Point->Longitude);
         settings.setValue(LatitudeKey, Point->Latitude);
         settings.setValue(LongitudeKey, Point->Longitude);
         if (Point->Height) settings.setValue(HeightKey, *Point->Height);
     } else {
-        PointFrame.reset();
+        PointPlane.reset();
     }
     ShowPoint();
     Chart->Forget();

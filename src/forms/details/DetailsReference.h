@@ -60,7 +60,7 @@ private:
 
     TReferenceTrack Track;
     std::optional<TReferencePoint> Point;
-    std::optional<TLocalFrame> PointFrame; // for the chart's errors
+    std::optional<TLocalPlane> PointPlane; // for the chart's errors
     QLineEdit *Latitude, *Longitude, *Height;
     QLabel* FiguresLine;
     TReferenceScatter* Scatter;

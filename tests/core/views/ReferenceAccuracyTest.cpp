@@ -2,6 +2,7 @@
 // from them, worked out here by brute force or in closed form.
 #include "views/ReferenceAccuracy.h"
 #include "PlacedFixes.h"
+#include "views/DetailsHistory.h"
 
 #include <algorithm>
 #include <QtTest>
@@ -123,11 +124,22 @@ private slots:
         QCOMPARE(track.About(PointAt(0, 0)).Samples, std::size_t(0));
     }
 
-    void horizontalErrorOfOnePosition() {
-        const TLocalFrame reference(OriginLatitude, OriginLongitude);
-        const TFixSample place = FixAt(-3, 4);
-        QVERIFY(Near(HorizontalError(reference, place.Latitude, place.Longitude), 5, 1e-4));
-        QVERIFY(Near(HorizontalError(reference, OriginLatitude, OriginLongitude), 0, 1e-6));
+    // The chart's plane against the great circle: the plane takes the earth's mean radius, the great circle its
+    // equatorial one, 0.11 % longer; beyond it they part by less than 0.01 % over the hundreds of metres fixes stray.
+    void planeDistanceOfAFixFromTheReference_data() {
+        QTest::addColumn<double>("east");
+        QTest::addColumn<double>("north");
+        QTest::newRow("on the point") << 0.0 << 0.0;
+        QTest::newRow("3 m west, 4 m north") << -3.0 << 4.0;
+        QTest::newRow("300 m east, 400 m south") << 300.0 << -400.0;
+    }
+    void planeDistanceOfAFixFromTheReference() {
+        QFETCH(double, east);
+        QFETCH(double, north);
+        const TFixSample place = FixAt(east, north);
+        const double distance = TLocalPlane(OriginLatitude, OriginLongitude).Distance(place.Latitude, place.Longitude);
+        const double expected = std::hypot(east, north) * 6371008.8 / EarthRadius;
+        QVERIFY2(Near(distance, expected, expected * 1e-4 + 1e-6), qPrintable(QString::number(distance, 'f', 6)));
     }
 };
 
