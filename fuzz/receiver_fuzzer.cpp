@@ -1,7 +1,9 @@
 // The receiver model on arbitrary bytes: its satellite table stays bounded, and the state after a stream is the
-// same however the stream is cut into Feed calls (one call, two at a point the input chooses, many small ones).
+// same however the stream is cut into Feed calls (one call, two at a point the input chooses, many small ones); what
+// the receiver is recognised as, and the restart commands heard in the bytes, stay within what was sent.
 #include "FuzzCheck.h"
 #include "receiver/Receiver.h"
+#include "receiver/ReceiverFamily.h"
 #include "receiver/ReceiverText.h"
 
 #include <algorithm>
@@ -26,6 +28,11 @@ void CheckBounds(const TReceiver& receiver, std::string_view stream) {
     Require(receiver.TextMessages().size() <= 8 && receiver.Talkers().size() <= 32, "texts and talkers stay few");
     const double availability = receiver.FixAvailability();
     Require(availability >= 0 && availability <= 1, "fix availability is a share");
+    const TReceiverIdentity identity = IdentifyReceiver(receiver);
+    Require(identity.Family || (identity.Model.empty() && identity.Firmware.empty()),
+            "a model and a firmware come with a family");
+    Require(identity.Model.size() <= stream.size() && identity.Firmware.size() <= stream.size() + 10,
+            "a model and a firmware are words the receiver sent");
 }
 
 } // namespace
@@ -39,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.Feed(stream, 1000);
     CheckBounds(whole, stream);
     const std::string expected = ReceiverStateText(whole);
+    if (const std::optional<TRestartHeard> heard = FindRestart(stream))
+        Require(heard->End <= size && heard->Family->Restart(heard->Kind), "a restart heard is one of the table");
 
     TReceiver split;
     split.Feed(stream.substr(0, cut), 1000);

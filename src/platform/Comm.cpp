@@ -15,6 +15,7 @@ namespace {
 
 const char* const AlreadyOpened = "This serial port already opened";
 const char* const CannotCreateReadThread = "Unable to create read thread";
+const char* const NotOpenToSend = "the port is not open: nothing was sent";
 // Longest the window spends delivering chunks before its paints and timers have their turn.
 constexpr qint64 DeliveryBudgetMs = 20;
 
@@ -83,6 +84,11 @@ void TComm::Open() {
 
 void TComm::Close() {
     if (IsOpen()) ReleaseDevice();
+}
+
+void TComm::Send(const QByteArray& bytes) {
+    if (!IsOpen()) throw ECommsError(NotOpenToSend);
+    intake_->RunOn(reader_, [reader = reader_, bytes] { reader->Send(bytes); });
 }
 
 void TComm::ReleaseDevice() noexcept {

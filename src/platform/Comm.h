@@ -14,8 +14,8 @@ class TCommIntake;
 class TCommReader;
 
 // Reads a serial line or another source on a thread of its own and hands each chunk (1 to 2048 bytes,
-// ended by a pause of more than ReadIntervalTimeout ms) to the thread that owns the component. Never
-// writes to the line. When the owner falls behind, the oldest chunks are dropped (DroppedBytes); a TCP
+// ended by a pause of more than ReadIntervalTimeout ms) to the thread that owns the component. Writes to the
+// line only what Send is given. When the owner falls behind, the oldest chunks are dropped (DroppedBytes); a TCP
 // server is held back instead. An open source that goes away is released and tried again every second
 // until it is back or the component is closed.
 class TComm : public QObject {
@@ -37,6 +37,11 @@ public:
     TSourceFault LastOpenFailure() const;
     // Bytes dropped since Open because the owner fell behind.
     std::uint64_t DroppedBytes() const;
+    // Sends bytes to the receiver, on the reading thread, and returns once they have left for the line: a serial
+    // line and a TCP server send; UDP, gpsd and capture files raise ECommsError "this source cannot send to the
+    // receiver". Raises ECommsError too when the port is not open, its source is lost, it was opened for reading
+    // only, or the line does not take the bytes.
+    void Send(const QByteArray& bytes);
     // Serial devices opened for reading only (for a program that must never hold a line for writing).
     void SetReadOnly(bool value);
     bool ReadOnly() const;

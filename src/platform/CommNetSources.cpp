@@ -10,7 +10,7 @@ namespace {
 constexpr int ConnectTimeoutMs = 3000;
 // Bytes read ahead of the window at most; beyond it the server is held back by TCP itself.
 constexpr qint64 SocketReadAhead = 64 * 1024;
-// The one thing ever sent anywhere: gpsd's request for the NMEA of its receivers.
+// The one thing sent unasked: gpsd's request for the NMEA of its receivers.
 constexpr char GpsdWatch[] = "?WATCH={\"enable\":true,\"nmea\":true}\n";
 // A line longer than this from gpsd is no NMEA sentence; it is dropped rather than held.
 constexpr qsizetype LongestGpsdLine = 16 * 1024;
@@ -92,6 +92,14 @@ public:
     ~TTcpSource() override {
         socket_.disconnect();
         socket_.abort();
+    }
+
+    // A TCP server passes what it is sent on to its receiver; gpsd takes commands of its own, no receiver's bytes.
+    void Send(const QByteArray& bytes) override {
+        if (asGpsd_) TCommSource::Send(bytes);
+        if (socket_.write(bytes) != bytes.size() ||
+            (socket_.bytesToWrite() > 0 && !socket_.waitForBytesWritten(ConnectTimeoutMs)))
+            throw ECommsError(QStringLiteral("cannot send to the receiver: %1").arg(Reason(socket_)).toStdString());
     }
 
     void Resume() override {

@@ -46,6 +46,11 @@ void TCommReader::Program(const TCommSettings& settings) {
     chunker_.Apply(settings_);
 }
 
+void TCommReader::Send(const QByteArray& bytes) {
+    if (!source_) throw ECommsError("the receiver's source is lost: nothing was sent", TSourceFault::Closed);
+    source_->Send(bytes);
+}
+
 void TCommReader::Stop() noexcept {
     retryTimer_.stop();
     chunker_.Clear();

@@ -31,6 +31,8 @@ public:
     void Start(const QString& name, const TCommSettings& settings, bool readOnly);
     // Reprograms the line; when it refuses, the line keeps the settings it had. Raises ECommsError.
     void Program(const TCommSettings& settings);
+    // Sends the bytes to the receiver through the source. Raises ECommsError, also while the source is lost.
+    void Send(const QByteArray& bytes);
     // Stops reading and trying, releases the source and ends the thread; what is waiting for the end of
     // its chunk is dropped.
     void Stop() noexcept;

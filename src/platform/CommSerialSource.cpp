@@ -2,11 +2,16 @@
 
 #include "CommLine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +19,9 @@ namespace {
 const char* const ErrorOpening = "Error opening serial port";
 const char* const NotCommHandle = "File handle is not a comm handle ";
 const char* const CannotSetupBuffer = "Cannot setup comm buffer";
+const char* const OpenForReading = "this port is open for reading only: nothing was sent";
+// Beyond the time the bytes take on the line, a line held back (by its flow control) may keep them this long.
+constexpr int SendSlackMs = 1000;
 
 TSourceFault FaultOfErrno(int error) {
     switch (error) {
@@ -39,7 +47,7 @@ TSourceFault FaultOfErrno(int error) {
 class TSerialSource : public TCommSource {
 public:
     TSerialSource(const QString& devicePath, const TCommSettings& settings, bool readOnly, TSourceSink sink)
-        : sink_(std::move(sink)) {
+        : sink_(std::move(sink)), readOnly_(readOnly) {
         const QByteArray path = devicePath.toLocal8Bit();
         // The port is ours alone: this descriptor carries an exclusive lock for as long as the port is
         // open (TIOCEXCL, which QSerialPort sets, does not hold against root).
@@ -76,7 +84,33 @@ public:
 
     void Program(const TCommSettings& settings) override { ProgramLine(port_, settings); }
 
+    // Straight to the line's descriptor: QSerialPort's own wait for written bytes also reads, and takes a read that
+    // finds nothing for a failing line.
+    void Send(const QByteArray& bytes) override {
+        if (readOnly_) throw ECommsError(OpenForReading);
+        const qint64 lineMs = bytes.size() * 10 * 1000 / std::max<qint64>(port_.baudRate(), 1);
+        QElapsedTimer waited;
+        waited.start();
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t written = ::write(port_.handle(), bytes.constData() + sent, std::size_t(bytes.size() - sent));
+            if (written > 0) {
+                sent += written;
+                continue;
+            }
+            if (written < 0 && errno != EAGAIN && errno != EINTR) CannotSend(std::strerror(errno));
+            const qint64 left = lineMs + SendSlackMs - waited.elapsed();
+            pollfd room{port_.handle(), POLLOUT, 0};
+            if (left <= 0 || ::poll(&room, 1, int(left)) == 0) CannotSend("the line does not take the bytes");
+        }
+    }
+
 private:
+    // What did not leave is dropped: it must not reach the receiver later, at a moment nobody chose.
+    [[noreturn]] void CannotSend(const char* reason) {
+        ::tcflush(port_.handle(), TCOFLUSH);
+        throw ECommsError(std::string("cannot send to the receiver: ") + reason);
+    }
+
     [[noreturn]] void Fail(const char* message, TSourceFault fault) {
         port_.close();
         ::close(lockFd_);
@@ -84,6 +118,7 @@ private:
     }
 
     TSourceSink sink_;
+    const bool readOnly_;
     int lockFd_ = -1;
     QSerialPort port_;
     bool lost_ = false;

@@ -36,6 +36,10 @@ THostPort HostPort(const QString& name, QStringView rest, bool hostNeeded, quint
 
 } // namespace
 
+void TCommSource::Send(const QByteArray&) {
+    throw ECommsError(CannotSendMessage);
+}
+
 bool IsSourceUrl(const QString& name) {
     return name.startsWith(QLatin1String("tcp://")) || name.startsWith(QLatin1String("udp://")) ||
            name.startsWith(QLatin1String("gpsd://")) || name.startsWith(QLatin1String("file:"));

@@ -27,7 +27,12 @@ public:
     virtual void Program(const TCommSettings&) {}
     // Reads again after HasRoom said no.
     virtual void Resume() {}
+    // Sends bytes to the receiver, returning once they have left for the line; raises ECommsError when they cannot
+    // be sent, or when the source is one that cannot send (UDP, gpsd, a file), with CannotSendMessage.
+    virtual void Send(const QByteArray& bytes);
 };
+
+inline constexpr char CannotSendMessage[] = "this source cannot send to the receiver";
 
 // Opens the source that name denotes, delivering to sink; raises ECommsError naming the source and
 // its fault when it cannot. readOnly opens a serial device for reading only.

@@ -15,6 +15,16 @@ inline QString openError(TComm& comm) {
     return {};
 }
 
+// Sends the bytes; the message of the ECommsError it raised, or nothing.
+inline QString sendError(TComm& comm, const QByteArray& bytes) {
+    try {
+        comm.Send(bytes);
+    } catch (const ECommsError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
 inline void openOn(TComm& comm, const PseudoTerminal& line) {
     comm.SetCommName(line.devicePath());
     comm.Open();

@@ -35,6 +35,8 @@ private slots:
     void vanishedLinkStopsChunksWithoutSpinning();
     void readOnlyOpensTheDeviceForReadingOnly_data();
     void readOnlyOpensTheDeviceForReadingOnly();
+    void sentBytesReachTheReceiverWhileItSends();
+    void sendingIsRefusedWhereNothingCanGo();
 };
 
 namespace {
@@ -343,6 +345,59 @@ void TestCommPort::readOnlyOpensTheDeviceForReadingOnly() {
     QCOMPARE(descriptorsOpenAs(line.devicePath(), O_RDWR), readingAndWriting);
     line.write("still receiving");
     QTRY_COMPARE(recorder.chunks.size(), 1);
+}
+
+// Commands go out from the owning thread while the reading thread takes a receiver's stream in: every command arrives
+// whole and in order, and no received byte is lost.
+void TestCommPort::sentBytesReachTheReceiverWhileItSends() {
+    OpenPort port;
+    QByteArray stream;
+    int written = 0;
+    QTimer receiver;
+    QObject::connect(&receiver, &QTimer::timeout, [&] {
+        const QByteArray burst = QByteArray("$GPGGA,burst ") + QByteArray::number(written++) + "\r\n";
+        stream += burst;
+        port.line.write(burst);
+    });
+    receiver.start(2);
+    QByteArray commands;
+    for (int index = 0; index < 50; ++index) {
+        const QByteArray command = "$PTEST,command " + QByteArray::number(index) + "\r\n";
+        port.comm.Send(command);
+        commands += command;
+        QTest::qWait(3);
+    }
+    // The line hands them over in pieces.
+    QByteArray sent;
+    QTRY_COMPARE(sent += port.line.readSent(), commands);
+    receiver.stop();
+    QTRY_COMPARE(port.recorder.all(), stream);
+    QVERIFY(!port.recorder.wrongThread);
+}
+
+void TestCommPort::sendingIsRefusedWhereNothingCanGo() {
+    PseudoTerminal line;
+    TComm comm;
+    comm.SetCommName(line.devicePath());
+    QCOMPARE(sendError(comm, "$PMTK101*32\r\n"), QStringLiteral("the port is not open: nothing was sent"));
+
+    // A port opened for reading only, as the acceptance test opens its receivers, sends nothing.
+    comm.SetReadOnly(true);
+    comm.Open();
+    QCOMPARE(sendError(comm, "$PMTK101*32\r\n"),
+             QStringLiteral("this port is open for reading only: nothing was sent"));
+    QCOMPARE(line.readSent(), QByteArray());
+    comm.Close();
+
+    // A receiver unplugged is tried again; meanwhile nothing can reach it.
+    comm.SetReadOnly(false);
+    comm.Open();
+    QCOMPARE(sendError(comm, "$PMTK101*32\r\n"), QString());
+    QByteArray sent;
+    QTRY_COMPARE(sent += line.readSent(), QByteArray("$PMTK101*32\r\n"));
+    line.hangUp();
+    QTRY_VERIFY(comm.SourceLost());
+    QCOMPARE(sendError(comm, "$PMTK101*32\r\n"), QStringLiteral("the receiver's source is lost: nothing was sent"));
 }
 
 QTEST_GUILESS_MAIN(TestCommPort)

@@ -28,6 +28,9 @@ private slots:
     void slowWindowHoldsTheTcpServerBackAndLosesNothing();
     void udpDatagramsArriveAsChunks();
     void captureFileReplaysByTimeOfFixInALoop();
+    void tcpServerIsSentWhatTheOwnerSends();
+    void sourcesThatCannotSendRefuse_data();
+    void sourcesThatCannotSendRefuse();
 };
 
 namespace {
@@ -44,6 +47,21 @@ quint16 freeUdpPort() {
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
 }
+
+// The component opened on a TCP server of the test's, and the server's end of the connection.
+struct OnTcpServer {
+    QTcpServer server;
+    TComm comm;
+    ChunkRecorder recorder{comm};
+    QTcpSocket* peer = nullptr;
+    OnTcpServer() {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
+        comm.Open();
+        QTRY_VERIFY(server.hasPendingConnections());
+        peer = server.nextPendingConnection();
+    }
+};
 
 } // namespace
 
@@ -135,15 +153,10 @@ void TestSources::serialOpenFailsWithItsReason() {
 void TestSources::tcpServerBurstsArriveAsChunks() {
     const QList<QByteArray> bursts = captureBursts("gpsd-bn-9015.nmea");
     if (bursts.isEmpty()) QSKIP("the receiver captures are not at hand");
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    TComm comm;
-    ChunkRecorder recorder(comm);
-    comm.SetCommName(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()));
-    comm.Open();
-    QVERIFY(comm.LastOpenFailure() == TSourceFault::None);
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* peer = server.nextPendingConnection();
+    OnTcpServer tcp;
+    QVERIFY(tcp.comm.LastOpenFailure() == TSourceFault::None);
+    ChunkRecorder& recorder = tcp.recorder;
+    QTcpSocket* peer = tcp.peer;
     int sent = 0;
     QTimer pace;
     QObject::connect(&pace, &QTimer::timeout, [&] {
@@ -216,6 +229,51 @@ void TestSources::captureFileReplaysByTimeOfFixInALoop() {
     comm.Open();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.chunks.size(), 3, 5000);
     QCOMPARE(recorder.chunks, (QList<QByteArray>{first, second, first}));
+}
+
+// An Ethernet receiver, or ser2net in front of a serial one, takes its commands over the same connection.
+void TestSources::tcpServerIsSentWhatTheOwnerSends() {
+    OnTcpServer tcp;
+    const QByteArray cold("\xB5\x62\x06\x04\x04\x00\xFF\xFF\x02\x00\x0E\x61", 12);
+    tcp.comm.Send(cold);
+    QTRY_COMPARE(tcp.peer->bytesAvailable(), cold.size());
+    QCOMPARE(tcp.peer->readAll(), cold);
+    // And it still delivers.
+    tcp.peer->write("$GPGGA,after the command\r\n");
+    QTRY_COMPARE(tcp.recorder.all(), QByteArray("$GPGGA,after the command\r\n"));
+}
+
+void TestSources::sourcesThatCannotSendRefuse_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("UDP") << "udp";
+    QTest::newRow("gpsd") << "gpsd";
+    QTest::newRow("capture file") << "file";
+}
+
+// UDP has nobody to answer, gpsd takes commands of its own, and a capture file is the past.
+void TestSources::sourcesThatCannotSendRefuse() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QFile capture(dir.filePath("one.nmea"));
+    QVERIFY(capture.open(QIODevice::WriteOnly));
+    capture.write("$GPGGA,120000.00,3015.5,S,11322.6,E,1,08,1.0,545.4,M,,M,,*7B\r\n");
+    capture.close();
+    QTcpServer gpsd;
+    QVERIFY(gpsd.listen(QHostAddress::LocalHost, 0));
+    const QString name = kind == "udp"    ? QStringLiteral("udp://127.0.0.1:%1").arg(freeUdpPort())
+                         : kind == "gpsd" ? QStringLiteral("gpsd://127.0.0.1:%1").arg(gpsd.serverPort())
+                                          : "file:" + capture.fileName();
+    TComm comm;
+    comm.SetCommName(name);
+    comm.Open();
+    QCOMPARE(sendError(comm, "$PMTK103*30\r\n"), QStringLiteral("this source cannot send to the receiver"));
+    if (kind != "gpsd") return;
+    // gpsd hears its watch request alone.
+    QTRY_VERIFY(gpsd.hasPendingConnections());
+    QTcpSocket* peer = gpsd.nextPendingConnection();
+    QTRY_VERIFY(peer->bytesAvailable() > 0);
+    QTest::qWait(100);
+    QCOMPARE(peer->readAll(), QByteArray("?WATCH={\"enable\":true,\"nmea\":true}\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSources)

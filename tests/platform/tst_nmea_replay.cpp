@@ -1,9 +1,11 @@
 // The receiver simulator, read through the serial component as the monitor reads it.
 #include "ChunkRecorder.h"
 #include "Comm.h"
+#include "receiver/ReceiverFamily.h"
 #include "status/GpsFunc.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,7 +17,12 @@ private slots:
     void simulatesOneBurstOfValidSentencesPerFix();
     void replaysACaptureInItsOrder();
     void offersALinkAndEndsCleanly();
+    void restartsAsItsFamilysReceiversDo_data();
+    void restartsAsItsFamilysReceiversDo();
+    void hearsOnlyItsOwnFamily();
 };
+
+Q_DECLARE_METATYPE(TRestartKind)
 
 namespace {
 
@@ -39,6 +46,29 @@ bool checksumHolds(const QByteArray& sentence) {
         sum ^= static_cast<unsigned char>(sentence[index]);
     bool ok = false;
     return sentence.mid(star + 1).toUInt(&ok, 16) == sum && ok;
+}
+
+// A chunk as it came, and when, in milliseconds from the test's start.
+struct TimedChunk {
+    qint64 ms;
+    QByteArray bytes;
+    bool hasFix() const { return bytes.contains("$GPGGA") && !bytes.contains(",0,00,99.9,"); }
+};
+
+struct TimedRecorder {
+    QElapsedTimer clock;
+    QList<TimedChunk> chunks;
+    explicit TimedRecorder(TComm& comm) {
+        clock.start();
+        QObject::connect(&comm, &TComm::OnReceiveData, &comm, [this](QObject*, const void* buffer, quint16 length) {
+            chunks.append({clock.elapsed(), QByteArray(static_cast<const char*>(buffer), length)});
+        });
+    }
+    bool fixed() const { return !chunks.isEmpty() && chunks.last().hasFix(); }
+};
+
+QByteArray restartCommand(const char* family, TRestartKind kind) {
+    return QByteArray::fromStdString(RestartBytes(*FindFamily(family)->Restart(kind)));
 }
 
 // The simulator starts sending before the port is opened, and opening discards what came before:
@@ -134,6 +164,76 @@ void TestNmeaReplay::offersALinkAndEndsCleanly() {
     QTRY_COMPARE(QFileInfo(link).symLinkTarget(), path);
     QVERIFY(endsCleanly(replay));
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+void TestNmeaReplay::restartsAsItsFamilysReceiversDo_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<TRestartKind>("kind");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QByteArray>("banner");
+    QTest::newRow("mediatek cold") << "mediatek" << TRestartKind::Cold << "--cold-ttff" << 2.5
+                                   << QByteArray("$PMTK705,");
+    QTest::newRow("mediatek factory") << "mediatek" << TRestartKind::Factory << "--cold-ttff" << 1.5
+                                      << QByteArray("$PMTK705,");
+    QTest::newRow("u-blox warm") << "ublox" << TRestartKind::Warm << "--warm-ttff" << 2.0
+                                 << QByteArray("$GPTXT,01,01,02,u-blox AG");
+    QTest::newRow("casic hot") << "casic" << TRestartKind::Hot << "--hot-ttff" << 1.2 << QByteArray("MA=CASIC");
+}
+
+// The receiver names itself, loses its fix and its satellites at the command, and fixes again the time set after it
+// (within the jitter), at a burst of its own: the line adds its delay and the chunk's closing pause alone.
+void TestNmeaReplay::restartsAsItsFamilysReceiversDo() {
+    QFETCH(QString, family);
+    QFETCH(TRestartKind, kind);
+    QFETCH(QString, option);
+    QFETCH(double, seconds);
+    QFETCH(QByteArray, banner);
+    QProcess replay;
+    const QString path = startReplay(
+        replay, {"--family", family, option, QString::number(seconds), "--baud", "0", "--seed", "5", "--delay", "0.5"});
+    TComm comm;
+    TimedRecorder recorder(comm);
+    comm.SetCommName(path);
+    comm.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.fixed(), 5000);
+    const qsizetype before = recorder.chunks.size();
+    comm.Send(restartCommand(qPrintable(family), kind));
+    const qint64 sentMs = recorder.clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.chunks.size() > before && recorder.fixed(), int(seconds * 1000) + 3000);
+    const qint64 fixMs = recorder.chunks.last().ms;
+    QVERIFY(endsCleanly(replay));
+
+    const double ttff = (fixMs - sentMs) / 1000.0;
+    const double lineDelay = comm.ReadIntervalTimeout() / 1000.0 + 0.25; // the closing pause, and the scheduling
+    QVERIFY2(ttff >= seconds * 0.95 && ttff <= seconds * 1.05 + lineDelay, qPrintable(QString::number(ttff)));
+    // Between the command and the fix: no fix, no satellite; the receiver named itself again after the restart.
+    const QList<TimedChunk> searching = recorder.chunks.mid(before, recorder.chunks.size() - before - 1);
+    QVERIFY(!searching.isEmpty());
+    for (const TimedChunk& chunk : searching) {
+        QVERIFY2(!chunk.hasFix(), chunk.bytes.constData());
+        QVERIFY2(chunk.bytes.contains("$GPGSV,1,1,00*79"), chunk.bytes.constData());
+    }
+    QVERIFY(recorder.chunks.first().bytes.contains(banner));
+    QVERIFY(searching.first().bytes.contains(banner));
+}
+
+// With a family, another family's command is none of its business.
+void TestNmeaReplay::hearsOnlyItsOwnFamily() {
+    QProcess replay;
+    const QString path = startReplay(replay, {"--family", "sirf", "--baud", "0", "--speed", "4"});
+    TComm comm;
+    TimedRecorder recorder(comm);
+    comm.SetCommName(path);
+    comm.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.fixed(), 5000);
+    comm.Send(restartCommand("mediatek", TRestartKind::Cold));
+    comm.Send(restartCommand("ublox", TRestartKind::Cold));
+    const qsizetype before = recorder.chunks.size();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.chunks.size() >= before + 6, 5000);
+    QVERIFY(endsCleanly(replay));
+    for (const TimedChunk& chunk : recorder.chunks.mid(before))
+        QVERIFY2(chunk.hasFix(), chunk.bytes.constData());
 }
 
 QTEST_GUILESS_MAIN(TestNmeaReplay)

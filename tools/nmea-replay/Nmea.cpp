@@ -1,23 +1,14 @@
 #include "Nmea.h"
 
+#include "receiver/ReceiverFamily.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace nmea {
 
-unsigned Checksum(std::string_view body) {
-    unsigned sum = 0;
-    for (const char byte : body)
-        sum ^= static_cast<unsigned char>(byte);
-    return sum;
-}
-
 std::string Sentence(std::string_view body) {
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", Checksum(body));
-    std::string sentence = "$";
-    sentence.append(body).append(tail);
-    return sentence;
+    return NmeaSentence(body);
 }
 
 std::string SpoilChecksums(std::string_view burst, double rate, std::mt19937& random) {

@@ -7,10 +7,7 @@
 
 namespace nmea {
 
-// The XOR of the bytes between '$' and '*'.
-unsigned Checksum(std::string_view body);
-
-// "$" body "*" checksum CR LF.
+// "$" body "*" checksum CR LF, as the receiver model's restart commands are framed.
 std::string Sentence(std::string_view body);
 
 // The burst with the checksum of each sentence spoilt at the given rate (0-1), as a noisy line does.

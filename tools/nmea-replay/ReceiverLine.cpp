@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -75,7 +76,7 @@ ReceiverLine::~ReceiverLine() {
 }
 
 bool ReceiverLine::Send(std::string_view bytes, unsigned baud) {
-    DiscardWhatTheReaderSent();
+    Hear();
     if (baud == 0) {
         WriteSome(bytes);
         return !StopRequested();
@@ -85,6 +86,7 @@ bool ReceiverLine::Send(std::string_view bytes, unsigned baud) {
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (std::size_t sent = 0; sent < bytes.size(); sent += sliceBytes) {
         if (!SleepUntil(Later(start, sent * 10.0 / baud))) return false;
+        Hear();
         WriteSome(bytes.substr(sent, sliceBytes));
     }
     return !StopRequested();
@@ -103,9 +105,31 @@ void ReceiverLine::WriteSome(std::string_view bytes) {
     }
 }
 
-// A receiver ignores what it is sent; reading it keeps a reader that echoes from stalling.
-void ReceiverLine::DiscardWhatTheReaderSent() {
-    char ignored[512];
-    while (::read(receiverFd_, ignored, sizeof ignored) > 0) {
+void ReceiverLine::Hear() {
+    char bytes[512];
+    ssize_t got = 0;
+    while ((got = ::read(receiverFd_, bytes, sizeof bytes)) > 0) {
+        heard_.bytes.append(bytes, static_cast<std::size_t>(got));
+        ::clock_gettime(CLOCK_MONOTONIC, &heard_.at);
     }
+}
+
+Heard ReceiverLine::TakeHeard() {
+    Hear();
+    return std::exchange(heard_, Heard{});
+}
+
+bool ReceiverLine::WaitUntil(const timespec& at) {
+    while (!StopRequested()) {
+        Hear();
+        if (!heard_.bytes.empty()) return true;
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const double left = double(at.tv_sec - now.tv_sec) + double(at.tv_nsec - now.tv_nsec) * 1e-9;
+        // The last millisecond is slept to the nanosecond, as the bursts' pace wants.
+        if (left < 0.001) return SleepUntil(at);
+        pollfd input{receiverFd_, POLLIN, 0};
+        ::poll(&input, 1, static_cast<int>(std::min(left, 1.0) * 1000));
+    }
+    return false;
 }

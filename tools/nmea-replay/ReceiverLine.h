@@ -6,6 +6,12 @@
 #include <string_view>
 #include <time.h>
 
+// What the reader sent to the receiver, and when the latest of it arrived (CLOCK_MONOTONIC).
+struct Heard {
+    std::string bytes;
+    timespec at{};
+};
+
 class ReceiverLine {
 public:
     // Opens the pair; throws std::runtime_error when it cannot.
@@ -16,14 +22,20 @@ public:
 
     const std::string& SerialPath() const { return serialPath_; }
 
-    // Sends bytes at baud bits per second, ten bits a byte (0: at once). Returns false when stopping
-    // was asked for meanwhile.
+    // Sends bytes at baud bits per second, ten bits a byte (0: at once), hearing the reader meanwhile. Returns
+    // false when stopping was asked for meanwhile.
     bool Send(std::string_view bytes, unsigned baud);
+    // Waits until the CLOCK_MONOTONIC time at, or until the reader has sent something; false when stopping was
+    // asked for.
+    bool WaitUntil(const timespec& at);
+    // What the reader sent since the last call; it is read all the time, so a reader that echoes never stalls.
+    Heard TakeHeard();
 
 private:
     void WriteSome(std::string_view bytes);
-    void DiscardWhatTheReaderSent();
+    void Hear();
 
+    Heard heard_;
     int receiverFd_ = -1;
     // Held open so that the line lives while readers come and go.
     int serialFd_ = -1;

@@ -87,6 +87,10 @@ std::vector<int> Simulator::UsedPrns() const {
     return used;
 }
 
+void Simulator::Restart(long burstsWithoutFix) {
+    reacquiredAfter_ = bursts_ + burstsWithoutFix;
+}
+
 std::string Simulator::NextBurst(std::time_t utc) {
     ++seconds_;
     ++bursts_;
@@ -137,6 +141,8 @@ std::string Simulator::Rmc(const std::string& time, const std::string& date) con
 }
 
 std::string Simulator::Gsv() const {
+    // A receiver restarted has no satellite in view until it has found them again.
+    if (Reacquiring()) return nmea::Sentence("GPGSV,1,1,00");
     const int count = static_cast<int>(satellites_.size());
     const int sentences = (count + 3) / 4;
     std::string all;

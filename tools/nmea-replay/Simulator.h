@@ -26,6 +26,9 @@ public:
 
     // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences.
     std::string NextBurst(std::time_t utc);
+    // A restart command: the receiver loses its fix and its satellites, and has them again after the given number
+    // of bursts.
+    void Restart(long burstsWithoutFix);
 
 private:
     struct Satellite {
@@ -45,7 +48,8 @@ private:
     std::vector<int> UsedPrns() const;
     // The site moved by the current error, as "ddmm.mmmm,N,dddmm.mmmm,E".
     std::string FixedPosition() const;
-    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix; }
+    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix || Reacquiring(); }
+    bool Reacquiring() const { return bursts_ <= reacquiredAfter_; }
     std::string Gga(const std::string& time, int used) const;
     std::string Gsa(const std::vector<int>& used) const;
     std::string Rmc(const std::string& time, const std::string& date) const;
@@ -54,6 +58,7 @@ private:
     SimulatedSite site_;
     SimulatedFaults faults_;
     long bursts_ = 0;
+    long reacquiredAfter_ = 0; // the last burst of a restart's search
     std::mt19937 random_;
     std::vector<Satellite> satellites_;
     long seconds_ = 0;

@@ -2,6 +2,7 @@
 #include "Capture.h"
 #include "Nmea.h"
 #include "ReceiverLine.h"
+#include "Restarts.h"
 #include "Simulator.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,6 +28,11 @@ open that path (or the --link) as the receiver's serial port. Runs until SIGINT 
 With CAPTURE, a file of NMEA sentences recorded from a receiver, replays it in a loop, one burst
 per time of fix each second. Without it, simulates a receiver at a fixed position: GGA, GSA, RMC
 and three GSV sentences each second, with a few metres of position noise and 9 to 12 satellites.
+
+The simulated receiver answers the restart commands of every receiver family the monitor knows
+(MediaTek, Airoha, CASIC, SiRF, u-blox), or of one: it loses its fix and its satellites and has
+them again after the restart's time to first fix, within 5 % of the time set. A replayed capture
+ignores them.
 
 Options:
   --link PATH     also make PATH a symbolic link to the serial side (removed at the end)
@@ -41,6 +48,11 @@ Options:
   --bad-checksums RATE  spoil the checksum of this share (0-1) of the sentences (default 0)
   --bursts N      send N bursts, then stay silent with the line open until stopped
   --delay S       wait S seconds before the first burst, so a reader can open the line first (default 0)
+  --family NAME   answer only the restart commands of this family (mediatek, airoha, casic, sirf, ublox), and
+                  name the receiver as its receivers do, at start and after each restart
+  --cold-ttff S   seconds to the first fix after a cold (or factory) restart command (default 30)
+  --warm-ttff S   seconds to the first fix after a warm restart command (default 25)
+  --hot-ttff S    seconds to the first fix after a hot restart command (default 2)
   --help          show this text
 )";
 
@@ -55,6 +67,8 @@ struct Options {
     double badChecksums = 0;
     long bursts = -1; // -1: no end
     double delay = 0;
+    const TReceiverFamily* family = nullptr; // none: every family's restarts are answered
+    RestartTimes restartTimes;
     unsigned seed = static_cast<unsigned>(std::time(nullptr));
 };
 
@@ -64,6 +78,14 @@ double Number(const char* option, const char* text) {
     if (end == text || *end != '\0')
         throw std::invalid_argument(std::string(option) + " needs a number, not \"" + text + "\"");
     return value;
+}
+
+const TReceiverFamily* Family(const std::string& name) {
+    if (const TReceiverFamily* family = FindFamily(name)) return family;
+    std::string names;
+    for (const TReceiverFamily& family : ReceiverFamilies())
+        names += (names.empty() ? "" : ", ") + std::string(family.Name);
+    throw std::invalid_argument("--family takes one of " + names + ", not \"" + name + "\"");
 }
 
 Options Parse(int argc, char** argv) {
@@ -106,12 +128,23 @@ Options Parse(int argc, char** argv) {
             options.delay = Number("--delay", value);
         else if (argument == "--bursts")
             options.bursts = static_cast<long>(Number("--bursts", value));
+        else if (argument == "--family")
+            options.family = Family(value);
+        else if (argument == "--cold-ttff")
+            options.restartTimes.cold = Number("--cold-ttff", value);
+        else if (argument == "--warm-ttff")
+            options.restartTimes.warm = Number("--warm-ttff", value);
+        else if (argument == "--hot-ttff")
+            options.restartTimes.hot = Number("--hot-ttff", value);
         else
             throw std::invalid_argument("unknown option " + argument);
     }
     if (!(options.speed > 0)) throw std::invalid_argument("--speed must be above 0");
     if (options.fixDelay < 0 || options.faults.noise < 0 || options.bursts < -1 || options.delay < 0)
         throw std::invalid_argument("--fix-delay, --noise, --bursts and --delay cannot be negative");
+    const RestartTimes& times = options.restartTimes;
+    if (!(times.cold >= 0 && times.warm >= 0 && times.hot >= 0))
+        throw std::invalid_argument("--cold-ttff, --warm-ttff and --hot-ttff cannot be negative");
     if (!(options.badChecksums >= 0 && options.badChecksums <= 1))
         throw std::invalid_argument("--bad-checksums must lie between 0 and 1");
     // The fix comes with the first burst sent after the delay.
@@ -130,16 +163,27 @@ struct Sent {
     long bursts = 0, sentences = 0, bytes = 0;
 };
 
+// Waits for the next burst's time, answering what the line hears meanwhile, which may move that time.
+template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& schedule, Hear& hear) {
+    while (line.WaitUntil(schedule.Due())) {
+        const Heard heard = line.TakeHeard();
+        if (heard.bytes.empty()) return true;
+        hear(heard, schedule);
+    }
+    return false;
+}
+
 // Sends one burst per period until stopped or, with --bursts, until that many are sent; then waits to be
-// stopped. nextBurst(k) gives the k-th burst.
-template <class NextBurst> Sent Run(ReceiverLine& line, const Options& options, NextBurst nextBurst) {
+// stopped. nextBurst(k) gives the k-th burst; hear(heard, schedule) answers what the reader sent.
+template <class NextBurst, class Hear>
+Sent Run(ReceiverLine& line, const Options& options, NextBurst nextBurst, Hear hear) {
     std::mt19937 spoiler(options.seed);
     Sent sent;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    start = Later(start, options.delay);
-    for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst) {
-        if (!SleepUntil(Later(start, burst / options.speed))) return sent;
+    BurstSchedule schedule(Later(start, options.delay), options.speed);
+    for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst, schedule.Sent()) {
+        if (!WaitForBurst(line, schedule, hear)) return sent;
         std::string bytes = nextBurst(burst);
         if (options.badChecksums > 0) bytes = nmea::SpoilChecksums(bytes, options.badChecksums, spoiler);
         if (!line.Send(bytes, options.baud)) return sent;
@@ -147,8 +191,8 @@ template <class NextBurst> Sent Run(ReceiverLine& line, const Options& options, 
         sent.sentences += static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
         sent.bytes += static_cast<long>(bytes.size());
     }
-    while (!StopRequested())
-        if (!SleepUntil(Later(start, 1e9))) break;
+    while (line.WaitUntil(Later(start, 1e9)))
+        line.TakeHeard();
     return sent;
 }
 
@@ -166,12 +210,26 @@ int main(int argc, char** argv) {
         if (options.capture) {
             const std::vector<std::string> bursts = LoadBursts(*options.capture);
             if (bursts.empty()) throw std::runtime_error(*options.capture + " holds no sentences");
-            sent =
-                Run(line, options, [&](long burst) { return bursts[static_cast<std::size_t>(burst) % bursts.size()]; });
+            sent = Run(
+                line, options, [&](long burst) { return bursts[static_cast<std::size_t>(burst) % bursts.size()]; },
+                [](const Heard&, BurstSchedule&) {});
         } else {
             Simulator simulator(options.site, options.seed, options.faults);
+            RestartAnswers answers(options.family, options.restartTimes, options.seed);
+            bool introduce = true; // a receiver names itself when it starts, and again after a restart
             const std::time_t firstFix = std::time(nullptr);
-            sent = Run(line, options, [&](long burst) { return simulator.NextBurst(firstFix + burst); });
+            sent = Run(
+                line, options,
+                [&](long burst) {
+                    return (std::exchange(introduce, false) ? answers.Banner() : std::string()) +
+                           simulator.NextBurst(firstFix + burst);
+                },
+                [&](const Heard& heard, BurstSchedule& schedule) {
+                    const std::optional<double> seconds = answers.Hear(heard.bytes);
+                    if (!seconds) return;
+                    simulator.Restart(schedule.Restart(heard.at, *seconds));
+                    introduce = true;
+                });
         }
         std::printf("sent %ld bursts, %ld sentences, %ld bytes\n", sent.bursts, sent.sentences, sent.bytes);
         if (options.link) ::unlink(options.link->c_str());

@@ -78,11 +78,8 @@ bool TReceiverHistory::Add(const THistorySample& sample) {
         LongitudeSum += sample.Longitude;
         ++Positions;
         // Worked out once per fix, not once per sample measured: the charts measure every sample on each refresh.
-        MeanLatitude = static_cast<double>(LatitudeSum / Positions);
-        MeanLongitude = static_cast<double>(LongitudeSum / Positions);
-        constexpr double radians = std::numbers::pi / 180;
-        NorthMetresPerDegree = radians * EarthRadiusMetres;
-        EastMetresPerDegree = NorthMetresPerDegree * std::cos(MeanLatitude * radians);
+        AtMean =
+            TLocalPlane(static_cast<double>(LatitudeSum / Positions), static_cast<double>(LongitudeSum / Positions));
     }
     return true;
 }
@@ -98,9 +95,16 @@ std::optional<std::int64_t> TReceiverHistory::LatestMs() const {
 
 double TReceiverHistory::DistanceFromMean(const THistorySample& sample) const {
     if (!sample.HasPosition || Positions == 0) return NAN;
-    // Metres on the local plane: fixes of one run lie within metres of each other.
-    const double north = (sample.Latitude - MeanLatitude) * NorthMetresPerDegree;
-    const double east = (sample.Longitude - MeanLongitude) * EastMetresPerDegree;
+    return AtMean.Distance(sample.Latitude, sample.Longitude);
+}
+
+TLocalPlane::TLocalPlane(double latitude, double longitude)
+    : Latitude(latitude), Longitude(longitude), NorthMetresPerDegree(std::numbers::pi / 180 * EarthRadiusMetres),
+      EastMetresPerDegree(NorthMetresPerDegree * std::cos(latitude * std::numbers::pi / 180)) {}
+
+double TLocalPlane::Distance(double latitude, double longitude) const {
+    const double north = (latitude - Latitude) * NorthMetresPerDegree;
+    const double east = (longitude - Longitude) * EastMetresPerDegree;
     return std::sqrt(north * north + east * east);
 }
 

@@ -42,6 +42,18 @@ struct THistorySample {
 
 THistorySample SampleOf(const TFix& fix, std::span<const TSatellite> satellites, std::int64_t timeMs);
 
+// Metres on the plane touching the earth at a point, as the charts measure each sample on every refresh: a few
+// multiplications, where the fixes of a run lie within metres or kilometres of the point.
+class TLocalPlane {
+public:
+    TLocalPlane() = default;
+    TLocalPlane(double latitude, double longitude);
+    double Distance(double latitude, double longitude) const;
+
+private:
+    double Latitude = 0, Longitude = 0, NorthMetresPerDegree = 0, EastMetresPerDegree = 0;
+};
+
 // The last ten minutes of samples, at most ten a second whatever the rate they are offered at, so an hour at
 // any rate holds no more than 6001; and the mean position of every fix since the run began.
 class TReceiverHistory {
@@ -61,7 +73,7 @@ private:
     std::deque<THistorySample> Kept;
     long double LatitudeSum = 0, LongitudeSum = 0;
     std::uint64_t Positions = 0;
-    double MeanLatitude = 0, MeanLongitude = 0, NorthMetresPerDegree = 0, EastMetresPerDegree = 0;
+    TLocalPlane AtMean;
 };
 
 // The mean SNR seen in each cell of the sky during the run: cells of 5 degrees of azimuth and elevation.

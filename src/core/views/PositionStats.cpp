@@ -84,7 +84,7 @@ std::size_t TPositionStats::TSameBits::operator()(const TOffset& offset) const {
     return std::hash<std::uint64_t>()(east ^ (north * 0x9e3779b97f4a7c15u + (east << 6) + (east >> 2)));
 }
 
-void TPositionStats::TRunning::Add(double value, std::size_t count) {
+void TRunningMean::Add(double value, std::size_t count) {
     const double delta = value - Mean;
     Mean += delta / static_cast<double>(count);
     Squares += delta * (value - Mean);

@@ -31,6 +31,14 @@ private:
     double OriginFromPole, OriginFromAnchor;
 };
 
+// Mean and sum of squared deviations, updated in one pass (Welford); count is the values taken so far, this one
+// included.
+struct TRunningMean {
+    double Mean = 0, Squares = 0;
+    void Add(double value, std::size_t count);
+    double Variance(std::size_t count) const { return count ? Squares / static_cast<double>(count) : 0; }
+};
+
 struct TAccuracy {
     std::size_t Samples = 0; // every fix since the run began
     std::size_t Kept = 0;    // the latest ones, which the scatter and the percentiles cover
@@ -64,12 +72,6 @@ public:
     std::size_t Samples() const { return Count; }
 
 private:
-    // Mean and sum of squared deviations, updated in one pass (Welford).
-    struct TRunning {
-        double Mean = 0, Squares = 0;
-        void Add(double value, std::size_t count);
-        double Variance(std::size_t count) const { return count ? Squares / static_cast<double>(count) : 0; }
-    };
     // Offsets alike to the bit: the same position decoded again.
     struct TSameBits {
         bool operator()(const TOffset& a, const TOffset& b) const;
@@ -83,6 +85,6 @@ private:
     std::unordered_map<TOffset, std::size_t, TSameBits, TSameBits> Positions; // how many kept fixes lie at each
     std::size_t Next = 0; // where the next fix goes once the ring is full
     std::size_t Count = 0;
-    TRunning East, North, Height;
+    TRunningMean East, North, Height;
     double HeightMin = 0, HeightMax = 0;
 };

@@ -1,12 +1,15 @@
 #include "Details.h"
 
 #include "DetailsFix.h"
+#include "DetailsReference.h"
+#include "DetailsRestarts.h"
 #include "DetailsTable.h"
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "ui_Details.h"
 #include <chrono>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 
 std::int64_t SteadyClockMs() {
     using namespace std::chrono;
@@ -23,15 +26,20 @@ QString DetailsScreenshotPath(const QString& file) {
 
 TfrmDetails::TfrmDetails(const TReceiver& receiver, QWidget* parent, TClock clock)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TfrmDetails>()), Receiver(receiver), Clock(std::move(clock)),
-      Table(new TSatelliteTableModel(this)), Sorted(new QSortFilterProxyModel(this)) {
+      Table(new TSatelliteTableModel(this)), Sorted(new QSortFilterProxyModel(this)), Extras(new QTabWidget(this)),
+      Restarts(new TDetailsRestarts(Extras)), Reference(new TDetailsReference(Extras)) {
     ui->setupUi(this);
     setFont(FormFont());
     Sorted->setSourceModel(Table);
     Sorted->setSortRole(TSatelliteTableModel::SortRole);
     ui->tblSatellites->setModel(Sorted);
     ui->tblSatellites->sortByColumn(TSatelliteTableModel::System, Qt::AscendingOrder);
-    // The sky views and the fix first, then the bars beside the table, then the charts.
-    ui->splRows->setSizes({390, 270, 190});
+    Extras->setObjectName(QStringLiteral("tabExtras"));
+    Extras->addTab(Restarts, tr("重启记录"));
+    Extras->addTab(Reference, tr("参考点精度"));
+    ui->splRows->addWidget(Extras);
+    // The sky views and the fix first, then the bars beside the table, then the charts, then restarts and reference.
+    ui->splRows->setSizes({330, 230, 160, 240});
     ui->splTop->setSizes({420, 400, 360});
     ui->splMiddle->setSizes({680, 500});
 
@@ -61,6 +69,7 @@ void TfrmDetails::TakeSample() {
         Kept.Clear();
         Map.Clear();
         Table->Clear();
+        Reference->Clear();
     }
     SeenAccepted = accepted;
     SeenSentenceMs = lastMs;
@@ -95,6 +104,16 @@ void TfrmDetails::Refresh() {
     Table->Show(satellites, nowMs, stale);
     ui->fix->Show(FixPanelRows(TFixFigures::Of(Receiver)), stale);
     ui->charts->Show(Kept, stale);
+    if (RestartLog) Restarts->Show(*RestartLog, nowMs);
+    Reference->Show(Kept, stale);
+}
+
+void TfrmDetails::FixReceived(const TFix& fix) {
+    Reference->Add(fix);
+}
+
+void TfrmDetails::ShowRestarts(const TRestartHistory& restarts) {
+    RestartLog = &restarts;
 }
 
 void TfrmDetails::CheckStale() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "receiver/Receiver.h"
+#include "receiver/RestartHistory.h"
 #include "views/DetailsHistory.h"
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,9 @@
 #include <QWidget>
 
 class QSortFilterProxyModel;
+class QTabWidget;
+class TDetailsReference;
+class TDetailsRestarts;
 class TSatelliteTableModel;
 
 namespace Ui {
@@ -40,10 +44,16 @@ public:
     // After every chunk the model has taken and after a new run: keeps the history and the signal map, and
     // shows the model unless it did less than 100 ms ago (then it shows it when those have passed).
     void ReceiverChanged();
+    // Each new fix epoch of the model, for the accuracy about the reference point.
+    void FixReceived(const TFix& fix);
+    // The restarts the main window sends, which must outlive the window; the restart panel shows them.
+    void ShowRestarts(const TRestartHistory& restarts);
 
     bool IsStale() const;
     const TReceiverHistory& History() const { return Kept; }
     const TSignalMap& SignalMap() const { return Map; }
+    const TDetailsRestarts& RestartPanel() const { return *Restarts; }
+    TDetailsReference& ReferencePanel() const { return *Reference; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +72,11 @@ private:
     TSignalMap Map;
     TSatelliteTableModel* Table;
     QSortFilterProxyModel* Sorted;
+    // Under the charts, one tab each: the restart history and the accuracy about a reference point.
+    QTabWidget* Extras;
+    TDetailsRestarts* Restarts;
+    TDetailsReference* Reference;
+    const TRestartHistory* RestartLog = nullptr;
     QTimer PendingRefresh, StaleCheck;
     std::int64_t LastRefreshMs = 0;
     bool Refreshed = false;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPaintEvent>
+#include <utility>
 
 namespace {
 
@@ -72,7 +73,8 @@ double ChartTop(const TChartLayout& chart, const TReceiverHistory& history) {
     return NiceCeiling(top, chart.MinimumTop);
 }
 
-TDetailsCharts::TDetailsCharts(QWidget* parent) : QWidget(parent), Charts(HistoryCharts()) {
+TDetailsCharts::TDetailsCharts(QWidget* parent, QList<TChartLayout> charts)
+    : QWidget(parent), Charts(std::move(charts)) {
     setMinimumHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

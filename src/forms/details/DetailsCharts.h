@@ -35,9 +35,11 @@ double ChartTop(const TChartLayout& chart, const TReceiverHistory& history);
 class TDetailsCharts : public QWidget {
     Q_OBJECT
 public:
-    explicit TDetailsCharts(QWidget* parent = nullptr);
+    explicit TDetailsCharts(QWidget* parent = nullptr, QList<TChartLayout> charts = HistoryCharts());
 
     void Show(const TReceiverHistory& history, bool stale);
+    // What the series read has changed though the history has not: the next Show draws everything anew.
+    void Forget() { History = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

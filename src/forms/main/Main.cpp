@@ -69,6 +69,7 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     // Before the receive handler, whose error box would let later chunks overtake the one it is handling.
     ConnectRecording();
     ConnectHandlers();
+    ConnectRestarts();
     WatchSource();
     if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
@@ -156,7 +157,10 @@ void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLeng
     for (const std::string_view text : texts)
         ParseGpsData(text, GpsData);
     const qint64 now = Clock();
-    Receiver.Feed(bytes, now, [this](const TFix& fix) { Views.FixReceived(fix); });
+    Receiver.Feed(bytes, now, [this](const TFix& fix) {
+        Views.FixReceived(fix);
+        emit FixReceived(fix);
+    });
     ShowReceiverViews(bytes, texts, now);
     emit ReceiverChanged();
     ShowPosition();
@@ -209,9 +213,14 @@ void TfrmMain::N4Click(QObject*) {
 }
 
 // A new positioning run: the model and the views forget the fixes, the satellites and the test figures.
-void TfrmMain::StartRun() {
+void TfrmMain::StartRun(std::optional<qint64> restartSentMs) {
     Views.Reset();
-    Receiver.Reset(Clock());
+    if (restartSentMs) {
+        Receiver.Restart(*restartSentMs);
+    } else {
+        RestartRunEnding();
+        Receiver.Reset(Clock());
+    }
     ShowReceiverLabels();
     ui->PaintBox1->repaint();
     ui->PaintBox2->repaint();

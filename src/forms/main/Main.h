@@ -5,6 +5,8 @@
 #include "Comm.h"
 #include "dialogs/SerialChoices.h"
 #include "receiver/Receiver.h"
+#include "receiver/ReceiverFamily.h"
+#include "receiver/RestartHistory.h"
 #include "ReceiverViews.h"
 #include "Recorder.h"
 #include "status/ChunkText.h"
@@ -18,7 +20,9 @@
 #include <QTimer>
 #include <string_view>
 
+class QActionGroup;
 class QLabel;
+class QMenu;
 class QPainter;
 class TPaintBox;
 class TfrmDetails;
@@ -58,9 +62,15 @@ public:
     // The receiver window; none until first shown.
     TfrmDetails* Details() const { return frmDetails; }
 
+    // The restarts sent from 功能 → 重启接收机 and what each brought; what the receiver on the port said of itself.
+    const TRestartHistory& Restarts() const { return RestartLog; }
+    const TReceiverIdentity& KnownReceiver() const { return Known; }
+
 signals:
     // After each chunk has been handled, and after a new run has begun.
     void ReceiverChanged();
+    // Each new fix epoch the model meets, as it is fed.
+    void FixReceived(const TFix& fix);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,7 +98,8 @@ private:
     void ShowChunkInPane(std::string_view bytes);
     void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs);
     void ShowReceiverLabels();
-    void StartRun();
+    // A new run of the model: by the user or a port opening, or by a restart command sent at restartSentMs.
+    void StartRun(std::optional<qint64> restartSentMs = std::nullopt);
     void ShowPosition();
     void PortChanged();
     void WatchSource();
@@ -115,6 +126,36 @@ private:
     TfrmDetails* frmDetails = nullptr;
     // The error test dialog, made when first asked for, unless frmTest already names one.
     std::unique_ptr<TfrmTest> OwnedTest;
+
+    // Restarting the receiver (MainRestart.cpp): the submenu N10 with the kinds and the families.
+    void ConnectRestarts();
+    void N11Click(QObject* Sender);
+    void N12Click(QObject* Sender);
+    void N13Click(QObject* Sender);
+    void FamilyClick(QAction* Sender);
+    void RestartReceiver(TRestartKind kind);
+    bool ConfirmRestart(const TReceiverFamily& family, TRestartKind kind);
+    void SendRestart();
+    void RestartRunEnding();
+    void ReceiverTaken();
+    void ShowRestartMenu();
+    // The family whose commands the menu sends: the one chosen in it, else the one recognised.
+    const TReceiverFamily* RestartFamily() const;
+    TRestartHistory RestartLog;
+    TReceiverIdentity Known;
+    std::optional<QString> KnownOn; // the device Known was learnt on
+    const TReceiverFamily* ChosenFamily = nullptr;
+    struct TPendingRestart {
+        const TReceiverFamily* Family;
+        TRestartKind Kind;
+    };
+    // A restart confirmed goes out in the receiver's next pause, after a chunk, so that no sentence sent before it
+    // counts towards it; a silent receiver is sent it at the deadline.
+    std::optional<TPendingRestart> PendingRestart;
+    QTimer RestartDeadline;
+    QMenu* N10 = nullptr;
+    QAction* N14 = nullptr; // what the family is known as
+    QActionGroup* Families = nullptr;
 };
 
 // The main window, set before its creation handler runs.

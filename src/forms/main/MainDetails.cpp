@@ -11,8 +11,11 @@ TfrmDetails& TfrmMain::ShowDetails() {
     if (!frmDetails) {
         // The window reads the model from now on; never opened, it costs the main window nothing.
         frmDetails = new TfrmDetails(Receiver, this);
+        frmDetails->ShowRestarts(RestartLog);
         connect(this, &TfrmMain::ReceiverChanged, frmDetails,
                 [details = frmDetails] { Guard([details] { details->ReceiverChanged(); }); });
+        connect(this, &TfrmMain::FixReceived, frmDetails,
+                [details = frmDetails](const TFix& fix) { Guard([&] { details->FixReceived(fix); }); });
     }
     frmDetails->show();
     frmDetails->raise();

@@ -1,5 +1,6 @@
 #include "ReceiverViews.h"
 
+#include "Figures.h"
 #include "receiver/Receiver.h"
 #include "ReceiverPanel.h"
 #include "ReceiverPanelBars.h"
@@ -7,7 +8,6 @@
 
 #include <cmath>
 #include <optional>
-#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -18,16 +18,6 @@ constexpr double MovingKnots = 0.5;
 // Lines of the census beneath its lead line, and the cells of its table.
 constexpr int CensusBodyLines = 13;
 const QList<int> CensusCells{0, 64, 100, 136};
-
-// Numbers as the labels write them: the locale's decimal separator, no group separators.
-QString Decimal(double value, int decimals) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
-QString Metres(double value) {
-    return Decimal(value, 2) + QStringLiteral(" m");
-}
 
 QString FateReason(TSentenceFate fate) {
     switch (fate) {

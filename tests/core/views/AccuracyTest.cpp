@@ -1,4 +1,5 @@
 // Positioning accuracy on point clouds of known spread, and on a real receiver's fixes.
+#include "PlacedFixes.h"
 #include "receiver/Receiver.h"
 #include "status/GreatCircle.h"
 #include "views/PositionStats.h"
@@ -11,19 +12,6 @@
 #include <random>
 
 namespace {
-
-constexpr double EarthRadius = 6378137;
-constexpr double Degrees = 180 / std::numbers::pi;
-constexpr double OriginLatitude = -37.78479, OriginLongitude = 175.31489;
-
-// The fix lying the given metres east and north of a point: north along the meridian, east as the
-// great-circle distance from that meridian's plane.
-TFixSample FixAt(double east, double north, double latitude = OriginLatitude, double longitude = OriginLongitude,
-                 float altitude = 0) {
-    const double lat = latitude / Degrees + north / EarthRadius;
-    const double dLon = std::asin(std::sin(east / EarthRadius) / std::cos(lat));
-    return {lat * Degrees, longitude + dLon * Degrees, altitude};
-}
 
 enum class Cloud { Ring, Gaussian, Single };
 
