@@ -97,6 +97,12 @@ void TReceiverCheck::Stop(std::int64_t nowMs) {
     if (!EndMs) EndMs = nowMs;
 }
 
+void TReceiverCheck::Interrupt(std::int64_t nowMs) {
+    if (EndMs) return;
+    Interrupted = true;
+    Stop(nowMs);
+}
+
 std::optional<std::int64_t> TReceiverCheck::QuietMs(std::int64_t nowMs) const {
     if (!Listening()) return std::nullopt;
     return nowMs - LastByteMs.value_or(*OpenedMs);
@@ -105,7 +111,9 @@ std::optional<std::int64_t> TReceiverCheck::QuietMs(std::int64_t nowMs) const {
 TCheckFigures TReceiverCheck::Figures(std::int64_t nowMs) const {
     TCheckFigures figures;
     figures.Failure = Failure;
+    figures.Interrupted = Interrupted;
     if (!OpenedMs) return figures;
+    figures.Opened = true;
     figures.ListenedSeconds = Seconds(EndMs.value_or(nowMs) - *OpenedMs);
     if (FirstFix) figures.TtffSeconds = Seconds(*FirstFix - *OpenedMs);
     figures.Availability = Receiver.FixAvailability();

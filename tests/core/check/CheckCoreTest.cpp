@@ -1,49 +1,50 @@
-// The checker's judging core: thresholds, command line, verdicts, statistics and reports, without a port.
+// The checker's judging core: thresholds, verdicts, statistics, the table and captures read on their own clock,
+// without a port.
+#include "check/CaptureCheck.h"
 #include "check/CheckReport.h"
 #include "Sentences.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
-#include <QXmlStreamReader>
 
 class CheckCoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void thresholdsFromFileAndCommandLine();
-    void usageErrors_data();
-    void usageErrors();
+    void limitsRefused_data();
+    void limitsRefused();
     void verdicts_data();
     void verdicts();
+    void aFailedLinkSkipsTheLimits();
+    void anInterruptedReceiverIsIncomplete();
     void mediansAndStrongestSignals();
     void accuracyAboutAReference();
     void settling_data();
     void settling();
-    void reportsReadBack();
+    void table();
     void figuresFromSentences();
+    void captureClock_data();
+    void captureClock();
+    void captureCutAnywhere();
     void capturesJudgedWithoutFault();
 };
 
 namespace {
 
-std::vector<std::string> Split(const QString& line) {
-    std::vector<std::string> arguments;
-    for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
-        arguments.push_back(word.toStdString());
-    return arguments;
-}
-
-TCheckOptions Parse(const QString& line, const std::string& file = {}) {
-    return ParseCheckOptions(Split(line), [&](const std::string&) { return file; });
+// The defaults with the limits a command line gives as "--key value" pairs.
+TLimits LimitsOf(const QString& line) {
+    TLimits limits;
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    for (qsizetype index = 0; index + 1 < words.size(); index += 2)
+        limits.Set(words[index].mid(2).toStdString(), words[index + 1].toStdString());
+    return limits;
 }
 
 // A receiver that did well for a minute.
 TCheckFigures GoodFigures() {
     TCheckFigures figures;
+    figures.Opened = true;
     figures.ListenedSeconds = 60;
     figures.TtffSeconds = 4.2;
     figures.Availability = 0.95;
@@ -68,6 +69,38 @@ std::string Nmea(const QByteArray& body) {
     return Sentence(body).toStdString();
 }
 
+// One burst of a receiver: with a fix at time of day hhmmss[.ss], or still searching.
+QByteArray Burst(const QByteArray& time, bool fix = true) {
+    if (!fix) return Sentence("GPGGA," + time + ",,,,,0,00,99.99,,,,,,");
+    return Sentence("GPGGA," + time + ",2232.5863,N,11356.3658,E,1,07,1.5,41.4,M,-3.2,M,,") +
+           Sentence("GPRMC," + time + ",A,2232.5863,N,11356.3658,E,0.03,18.4,151226,,");
+}
+
+QByteArray TimeOfDay(int second, int tenths = -1) {
+    second %= 24 * 3600;
+    QByteArray time =
+        QByteArray::number(second / 3600 * 10000 + second / 60 % 60 * 100 + second % 60).rightJustified(6, '0');
+    return tenths < 0 ? time : time + '.' + QByteArray::number(tenths) + '0';
+}
+
+// count bursts, a second apart from first (a second of the day), the first searching of them without a fix.
+QByteArray Bursts(int first, int count, int searching = 0) {
+    QByteArray bursts;
+    for (int index = 0; index < count; ++index)
+        bursts += Burst(TimeOfDay(first + index), index >= searching);
+    return bursts;
+}
+
+TCheckFigures Analysed(const QByteArray& capture, qsizetype piece = 0) {
+    TReceiverCheck check;
+    TCaptureReading reading(check);
+    const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(capture.size(), 1);
+    for (qsizetype at = 0; at < capture.size(); at += step)
+        reading.Read(std::string_view(capture.constData() + at, std::size_t(std::min(step, capture.size() - at))));
+    reading.End();
+    return check.Figures(0);
+}
+
 TSatellite Tracked(TGnss system, int svid, int snr, int signal = 1) {
     return {system, static_cast<std::uint16_t>(svid), 40,
             100,    static_cast<std::int16_t>(snr),   static_cast<std::uint8_t>(signal),
@@ -76,84 +109,52 @@ TSatellite Tracked(TGnss system, int svid, int snr, int signal = 1) {
 
 } // namespace
 
-void CheckCoreTest::thresholdsFromFileAndCommandLine() {
-    const std::string file = "# bench limits\n[thresholds]\nmax-ttff = 45\nmin-snr4 = 38 ; dB-Hz\n"
-                             "max-cep50 = \"2.5\"\ntalkers = [\"gp\", \"GL\"]\nmax-rejected = off\n\n";
-    const TCheckOptions options = Parse("--thresholds t.toml --max-ttff=30 --min-sats 6 /dev/ttyUSB0", file);
-    const TLimits& limits = options.Limits;
-    QCOMPARE(limits[TMeasure::Ttff], 30.0); // the command line wins over the file
-    QCOMPARE(limits[TMeasure::Snr4], 38.0);
-    QCOMPARE(limits[TMeasure::Cep50], 2.5);
-    QCOMPARE(limits[TMeasure::SatellitesUsed], 6.0);
-    QCOMPARE(limits[TMeasure::Availability], 90.0); // a default stays
-    QVERIFY(!limits[TMeasure::Rejected]);
-    QVERIFY(!limits[TMeasure::Hdop]);
-    QCOMPARE(limits.Talkers, (std::vector<std::string>{"GP", "GL"}));
-    QCOMPARE(options.Ports, std::vector<std::string>{"/dev/ttyUSB0"});
-}
-
-void CheckCoreTest::usageErrors_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("file");
+void CheckCoreTest::limitsRefused_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no port") << "--duration 5"
-                             << ""
-                             << "no port given";
-    QTest::newRow("twice") << "a b a"
-                           << ""
-                           << "a is given twice";
-    QTest::newRow("unknown") << "--max-speed 3 a"
-                             << ""
-                             << "unknown option --max-speed";
-    QTest::newRow("no value") << "a --max-ttff"
-                              << ""
-                              << "--max-ttff needs a value";
-    QTest::newRow("bad number") << "--min-snr4 40dB a"
-                                << ""
-                                << "min-snr4 needs a number of 0 or more or off, not \"40dB\"";
-    QTest::newRow("negative") << "--max-cep50 -1 a"
-                              << ""
+    QTest::newRow("not a number") << "min-snr4"
+                                  << "40dB"
+                                  << "min-snr4 needs a number from 0 to 99 or off, not \"40dB\"";
+    QTest::newRow("negative") << "max-cep50"
+                              << "-1"
                               << "max-cep50 needs a number of 0 or more or off, not \"-1\"";
-    QTest::newRow("zero duration") << "--duration 0 a"
-                                   << ""
-                                   << "--duration needs a number above 0, not \"0\"";
-    QTest::newRow("reference") << "--reference 22.5 a"
-                               << ""
-                               << "--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"22.5\"";
-    QTest::newRow("reference off the globe")
-        << "--reference 95,10 a"
-        << ""
-        << "--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"95,10\"";
-    QTest::newRow("error without reference") << "--max-mean-error 3 a"
-                                             << ""
-                                             << "max-mean-error needs --reference";
-    QTest::newRow("endless") << "--max-ttff off a"
-                             << ""
-                             << "without max-ttff, --duration is needed to end the run";
-    QTest::newRow("talker") << "--talkers GPS a"
-                            << ""
+    QTest::newRow("a share above all") << "min-availability"
+                                       << "150"
+                                       << "min-availability needs a number from 0 to 100 or off, not \"150\"";
+    QTest::newRow("rejected above all") << "max-rejected"
+                                        << "200"
+                                        << "max-rejected needs a number from 0 to 100 or off, not \"200\"";
+    QTest::newRow("more satellites than a sentence holds")
+        << "min-sats"
+        << "100"
+        << "min-sats needs a number from 0 to 99 or off, not \"100\"";
+    QTest::newRow("infinite") << "max-hdop"
+                              << "inf"
+                              << "max-hdop needs a number of 0 or more or off, not \"inf\"";
+    QTest::newRow("talker") << "talkers"
+                            << "GPS"
                             << "talkers: \"GPS\" is not a two-letter talker";
-    QTest::newRow("file key") << "--thresholds t a"
-                              << "max-ttff = 45\nmax-speed = 3\n"
-                              << "t:2: unknown threshold \"max-speed\"";
-    QTest::newRow("file line") << "--thresholds t a"
-                               << "\n\nmax-ttff 45\n"
-                               << "t:3: expected key = value";
-    QTest::newRow("file value") << "--thresholds t a"
-                                << "min-sats = many"
-                                << "t:1: min-sats needs a number of 0 or more or off, not \"many\"";
+    QTest::newRow("talker of a digit") << "talkers"
+                                       << "GP,G1"
+                                       << "talkers: \"G1\" is not a two-letter talker";
 }
 
-void CheckCoreTest::usageErrors() {
-    QFETCH(QString, line);
-    QFETCH(QString, file);
+void CheckCoreTest::limitsRefused() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
     QFETCH(QString, message);
+    TLimits limits;
     try {
-        Parse(line, file.toStdString());
+        limits.Set(key.toStdString(), value.toStdString());
         QFAIL("no usage error");
     } catch (const EUsageError& error) {
         QCOMPARE(QString::fromStdString(error.what()), message);
     }
+    // The edges of a range are limits that can be met.
+    QVERIFY(limits.Set("min-availability", "100") && limits.Set("max-rejected", "0") && limits.Set("min-sats", "99"));
+    QCOMPARE(limits[TMeasure::Availability], 100.0);
+    QVERIFY(!limits.Set("max-speed", "3"));
 }
 
 void CheckCoreTest::verdicts_data() {
@@ -177,7 +178,7 @@ void CheckCoreTest::verdicts_data() {
                            << "max-cep50" << true << "CEP50 1.20 m, at most 2.50 m";
     QTest::newRow("cep95") << "--max-cep95 3"
                            << "max-cep95" << false << "CEP95 3.10 m, at most 3.00 m";
-    QTest::newRow("mean error") << "--reference 1,2 --max-mean-error 1"
+    QTest::newRow("mean error") << "--max-mean-error 1"
                                 << "max-mean-error" << true << "Error 0.80 m, at most 1.00 m";
     QTest::newRow("rejected") << "--max-rejected 0.5"
                               << "max-rejected" << false << "Rejected 1.00 %, at most 0.50 %";
@@ -194,7 +195,7 @@ void CheckCoreTest::verdicts() {
     QFETCH(QString, key);
     QFETCH(bool, good);
     QFETCH(QString, message);
-    const TLimits limits = Parse(option + " a").Limits;
+    const TLimits limits = LimitsOf(option);
     const auto find = [&](const std::vector<TVerdict>& verdicts) {
         return *std::find_if(verdicts.begin(), verdicts.end(), [&](auto& v) { return v.Key == key.toStdString(); });
     };
@@ -202,16 +203,74 @@ void CheckCoreTest::verdicts() {
     QCOMPARE(verdict.Passed, good);
     QCOMPARE(QString::fromStdString(verdict.Message), message);
 
-    // A receiver that never fixed and went away fails on its link and on every figure a fix gives.
-    TCheckFigures gone;
-    gone.ListenedSeconds = 12;
-    gone.Failure = "went silent: no data for 5 s";
-    const std::vector<TVerdict> verdicts = Judge(gone, limits);
-    QCOMPARE(verdicts.front().Key, std::string("link"));
-    QVERIFY(!verdicts.front().Passed);
-    QCOMPARE(verdicts.front().Message, gone.Failure);
-    if (key != "min-rate" && key != "max-rejected") QVERIFY(!find(verdicts).Passed);
-    if (key == "max-ttff") QCOMPARE(find(verdicts).Message, std::string("no fix in 12.0 s"));
+    QVERIFY(verdict.Skipped.empty());
+
+    // A receiver that never sent a fix fails on every figure a fix gives.
+    TCheckFigures silent;
+    silent.Opened = true;
+    silent.ListenedSeconds = 12;
+    const TVerdict unmeasured = find(Judge(silent, limits));
+    if (key != "min-rate" && key != "max-rejected" && key != "talkers") QVERIFY(!unmeasured.Passed);
+    if (key == "max-ttff") QCOMPARE(unmeasured.Message, std::string("no fix in 12.0 s"));
+}
+
+// One cause, one failure: the link's, with its reason; the limits it left unmeasured are not judged.
+void CheckCoreTest::aFailedLinkSkipsTheLimits() {
+    const TLimits limits = LimitsOf("--min-sats 4 --talkers GP");
+    for (const bool opened : {false, true}) {
+        TCheckFigures gone = opened ? GoodFigures() : TCheckFigures();
+        gone.Failure = opened ? "went silent: no data for 5 s" : "cannot open /dev/ttyUSB9: not found";
+        const TCheckResult result{"/dev/ttyUSB9", gone, Judge(gone, limits)};
+        QCOMPARE(result.Outcome(), TOutcome::Fail);
+        QCOMPARE(result.Verdicts.size(), std::size_t(6)); // link, the three defaults, min-sats, talkers
+        QCOMPARE(result.Verdicts[0].Key, std::string("link"));
+        QVERIFY(!result.Verdicts[0].Passed && result.Verdicts[0].Skipped.empty());
+        QCOMPARE(result.Verdicts[0].Message, gone.Failure);
+        for (std::size_t index = 1; index < result.Verdicts.size(); ++index) {
+            QVERIFY(!result.Verdicts[index].Passed);
+            QCOMPARE(result.Verdicts[index].Skipped, std::string("not judged: the link failed"));
+        }
+        const QString table = QString::fromStdString(ResultTable({&result, 1}));
+        QCOMPARE(table.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 1);
+        QVERIFY2(table.contains("/dev/ttyUSB9 FAIL link: " + QString::fromStdString(gone.Failure) + "\n"),
+                 qPrintable(table));
+        QVERIFY(!table.contains('*'));
+    }
+}
+
+// Stopped early, a receiver is neither passed nor failed: what it measured stays, judged by nothing.
+void CheckCoreTest::anInterruptedReceiverIsIncomplete() {
+    const TLimits limits = LimitsOf("--max-hdop 0.5");
+    TCheckFigures cut = GoodFigures();
+    cut.ListenedSeconds = 2;
+    cut.Interrupted = true;
+    const TCheckResult result{"ttyUSB0", cut, Judge(cut, limits)};
+    QCOMPARE(result.Outcome(), TOutcome::Incomplete);
+    QVERIFY(!result.Passed());
+    QVERIFY(result.Verdicts[0].Passed);
+    QCOMPARE(result.Verdicts[0].Message, std::string("listened 2.0 s before the run was interrupted"));
+    const auto hdop =
+        std::find_if(result.Verdicts.begin(), result.Verdicts.end(), [](auto& v) { return v.Key == "max-hdop"; });
+    QCOMPARE(hdop->Skipped, std::string("not judged: the run was interrupted after 2.0 s"));
+    QCOMPARE(hdop->Value, 0.9); // measured all the same
+    const QString table = QString::fromStdString(ResultTable({&result, 1}));
+    QVERIFY2(table.contains(QRegularExpression("\\nttyUSB0 +INCOMPLETE ")), qPrintable(table));
+    QVERIFY(table.endsWith("ttyUSB0 INCOMPLETE: interrupted after 2.0 s\n"));
+    QVERIFY(!table.contains("FAIL"));
+
+    TReceiverCheck waitedFor;
+    waitedFor.Interrupt(5000);
+    const TCheckFigures never = waitedFor.Figures(5000);
+    QVERIFY(never.Interrupted && !never.Opened);
+    const std::vector<TVerdict> verdicts = Judge(never, limits);
+    QCOMPARE(verdicts[0].Skipped, std::string("not judged: the run was interrupted while waiting for the port"));
+    QCOMPARE((TCheckResult{"ttyUSB1", never, verdicts}.Outcome()), TOutcome::Incomplete);
+    // Once ended, a receiver is not interrupted after the fact.
+    TReceiverCheck ended;
+    ended.Opened(0);
+    ended.Stop(1000);
+    ended.Interrupt(2000);
+    QVERIFY(!ended.Figures(2000).Interrupted);
 }
 
 void CheckCoreTest::mediansAndStrongestSignals() {
@@ -248,72 +307,40 @@ void CheckCoreTest::accuracyAboutAReference() {
 }
 
 void CheckCoreTest::settling_data() {
-    QTest::addColumn<QString>("options");
+    QTest::addColumn<double>("duration"); // 0: none
+    QTest::addColumn<QString>("limits");
     QTest::addColumn<int>("bytesAtMs"); // -1: nothing arrives
     QTest::addColumn<int>("nowMs");
     QTest::addColumn<bool>("settled");
-    QTest::newRow("duration running") << "--duration 10" << -1 << 9999 << false;
-    QTest::newRow("duration over") << "--duration 10" << -1 << 10000 << true;
-    QTest::newRow("waiting for a fix") << "--max-ttff 20" << 100 << 20000 << false;
-    QTest::newRow("ttff missed") << "--max-ttff 20" << 100 << 20001 << true;
+    QTest::newRow("duration running") << 10.0 << "" << -1 << 9999 << false;
+    QTest::newRow("duration over") << 10.0 << "" << -1 << 10000 << true;
+    QTest::newRow("waiting for a fix") << 0.0 << "--max-ttff 20" << 100 << 20000 << false;
+    QTest::newRow("ttff missed") << 0.0 << "--max-ttff 20" << 100 << 20001 << true;
 }
 
 void CheckCoreTest::settling() {
-    QFETCH(QString, options);
+    QFETCH(double, duration);
+    QFETCH(QString, limits);
     QFETCH(int, bytesAtMs);
     QFETCH(int, nowMs);
     QFETCH(bool, settled);
-    const TCheckOptions parsed = Parse(options + " a");
+    const std::optional<double> durationSeconds = duration > 0 ? std::optional(duration) : std::nullopt;
+    const TLimits parsed = LimitsOf(limits);
     TReceiverCheck check;
     check.Opened(0);
     if (bytesAtMs >= 0) check.Feed("$GPTXT,01,01,02,searching*00\r\n", bytesAtMs);
-    QCOMPARE(VerdictsSettled(check, parsed.Limits, parsed.DurationSeconds, parsed.SettleSeconds, nowMs), settled);
+    QCOMPARE(VerdictsSettled(check, parsed, durationSeconds, 30, nowMs), settled);
     check.Fail("vanished", nowMs);
-    QVERIFY(VerdictsSettled(check, parsed.Limits, parsed.DurationSeconds, parsed.SettleSeconds, nowMs));
+    QVERIFY(VerdictsSettled(check, parsed, durationSeconds, 30, nowMs));
     QCOMPARE(check.Figures(nowMs).Failure, std::string("vanished"));
 }
 
-void CheckCoreTest::reportsReadBack() {
-    const TCheckOptions options = Parse("--reference 22.5,114,40 --max-hdop 0.8 --talkers GP a b");
+void CheckCoreTest::table() {
+    const TLimits limits = LimitsOf("--max-hdop 0.8 --talkers GP");
     TCheckFigures gone;
     gone.Failure = "vanished: /dev/ttyUSB1 is gone";
-    std::vector<TCheckResult> results{{"odd<&\"port\">", GoodFigures(), Judge(GoodFigures(), options.Limits)},
-                                      {"b", gone, Judge(gone, options.Limits)}};
-
-    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(JsonReport(results, options)));
-    QVERIFY(json.isObject());
-    QCOMPARE(json["passed"].toBool(true), false);
-    QCOMPARE(json["reference"]["altitude"].toDouble(), 40.0);
-    QCOMPARE(json["thresholds"]["max-hdop"].toDouble(), 0.8);
-    const QJsonArray receivers = json["receivers"].toArray();
-    QCOMPARE(receivers.size(), 2);
-    QCOMPARE(receivers[0]["port"].toString(), QStringLiteral("odd<&\"port\">"));
-    QCOMPARE(receivers[0]["figures"]["ttff_s"].toDouble(), 4.2);
-    QCOMPARE(receivers[0]["figures"]["sentences_rejected"]["bad_checksum"].toInt(), 10);
-    QCOMPARE(receivers[0]["figures"]["talkers"].toArray().size(), 2);
-    QCOMPARE(receivers[1]["failure"].toString(), QStringLiteral("vanished: /dev/ttyUSB1 is gone"));
-    QVERIFY(receivers[1]["figures"]["ttff_s"].isNull());
-    const QJsonArray verdicts = receivers[0]["verdicts"].toArray();
-    QCOMPARE(verdicts.size(), static_cast<qsizetype>(results[0].Verdicts.size()));
-    QCOMPARE(verdicts[0]["name"].toString(), QStringLiteral("link"));
-
-    // JUnit: a suite per receiver, a case per verdict, a failure element on each failed one.
-    QXmlStreamReader xml(QByteArray::fromStdString(JunitReport(results)));
-    QStringList suites, failedCases;
-    QString testCase;
-    int cases = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"testsuite") suites << xml.attributes().value("name").toString();
-        if (xml.name() == u"testcase") testCase = xml.attributes().value("name").toString(), ++cases;
-        if (xml.name() == u"failure") failedCases << suites.last() + " " + testCase;
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(suites, (QStringList{"odd<&\"port\">", "b"}));
-    QCOMPARE(cases, 2 * 6);
-    QCOMPARE(failedCases, (QStringList{"odd<&\"port\"> max-hdop", "b link", "b max-ttff", "b min-availability",
-                                       "b max-hdop", "b max-rejected", "b talkers"}));
-
+    const std::vector<TCheckResult> results{{"odd<&\"port\">", GoodFigures(), Judge(GoodFigures(), limits)},
+                                            {"b", gone, Judge(gone, limits)}};
     // The table marks each failed figure and lists each failure.
     const QString table = QString::fromStdString(ResultTable(results));
     // Each heading carries its unit, once, unless there is none or it is the unit itself.
@@ -322,8 +349,11 @@ void CheckCoreTest::reportsReadBack() {
                                                              "+CEP50 m +CEP95 m +Error m +Rejected % +B/s +Talkers$"))),
              qPrintable(table));
     QVERIFY2(table.contains("0.90*"), qPrintable(table));
+    // A receiver that never opened measured nothing.
+    QVERIFY2(table.section('\n', 2, 2).contains(QRegularExpression("^b +FAIL( +-){11}$")), qPrintable(table));
     QVERIFY(table.contains("b FAIL link: vanished: /dev/ttyUSB1 is gone\n"));
     QVERIFY(table.contains("odd<&\"port\"> FAIL max-hdop: HDOP 0.90, at most 0.80\n"));
+    QCOMPARE(table.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 2);
 }
 
 void CheckCoreTest::figuresFromSentences() {
@@ -356,11 +386,77 @@ void CheckCoreTest::figuresFromSentences() {
     QCOMPARE(figures.Bytes, searching.size() + burst.size() + next.size() + spoilt.size());
 }
 
+void CheckCoreTest::captureClock_data() {
+    QTest::addColumn<QByteArray>("capture");
+    QTest::addColumn<double>("listened"); // seconds
+    QTest::addColumn<double>("ttff");     // seconds, -1: none
+    QTest::addColumn<int>("fixes");
+    const int noon = 12 * 3600;
+    QTest::newRow("a minute at 1 Hz") << Bursts(noon, 60) << 60.0 << 0.0 << 60;
+    QTest::newRow("searching for 5 s") << Bursts(noon, 60, 5) << 60.0 << 5.0 << 55;
+    QTest::newRow("across midnight") << Bursts(24 * 3600 - 10, 20) << 20.0 << 0.0 << 20;
+    // A pause is time without fixes, judged by availability: the receiver is not gone.
+    QTest::newRow("a 7 s pause") << Bursts(noon, 10) + Bursts(noon + 16, 10) << 26.0 << 0.0 << 20;
+    // Beyond what a receiver's pause can be, as the monitor's replay takes it: one second.
+    QTest::newRow("a clock set back") << Bursts(noon, 10) + Bursts(noon - 3600, 10) << 20.0 << 0.0 << 20;
+    QTest::newRow("cut and joined an hour on") << Bursts(noon, 10) + Bursts(noon + 3600, 10) << 20.0 << 0.0 << 20;
+    QByteArray tenHertz;
+    for (int second = 0; second < 6; ++second)
+        for (int tenth = 0; tenth < 10; ++tenth)
+            tenHertz += Burst(TimeOfDay(noon + second, tenth));
+    QTest::newRow("10 Hz") << tenHertz << 6.0 << 0.0 << 60;
+    QByteArray untimed;
+    for (int index = 0; index < 10; ++index)
+        untimed += Sentence("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1") +
+                   Sentence("GPGSV,1,1,04,04,40,100,44,05,30,200,41,09,20,300,38,12,10,045,35");
+    QTest::newRow("no times at all") << untimed << 10.0 << -1.0 << 0;
+    QTest::newRow("nothing but noise") << QByteArray("\r\n# a capture header\n\n") << 0.0 << -1.0 << 0;
+}
+
+// A capture keeps its own clock: its times of fix, whatever time the reading takes.
+void CheckCoreTest::captureClock() {
+    QFETCH(QByteArray, capture);
+    QFETCH(double, listened);
+    QFETCH(double, ttff);
+    QFETCH(int, fixes);
+    const TCheckFigures figures = Analysed(capture);
+    QCOMPARE(figures.ListenedSeconds, listened);
+    QCOMPARE(figures.TtffSeconds.value_or(-1), ttff);
+    QCOMPARE(figures.Fixes, std::size_t(fixes));
+    QCOMPARE(figures.Failure, std::string(listened > 0 ? "" : "the capture holds no sentences"));
+    QVERIFY(!figures.Interrupted);
+    if (listened > 0) QCOMPARE(figures.BytesPerSecond, double(figures.Bytes) / listened);
+}
+
+// Read in pieces of any size, a capture gives the figures it gives read whole.
+void CheckCoreTest::captureCutAnywhere() {
+    // Several megabytes, read in batches that cut bursts.
+    QList<QByteArray> captures{Bursts(12 * 3600, 30, 4) + Bursts(12 * 3600 + 37, 20), Bursts(0, 14000)};
+    for (const char* name : {"gpsd-quectel-eg25-g.nmea", "gpsd-gp-320fw-2019-04-07-coldboot.nmea"}) {
+        QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/") + name);
+        if (file.open(QIODevice::ReadOnly)) captures << file.readAll();
+    }
+    for (const QByteArray& capture : captures) {
+        const TCheckFigures whole = Analysed(capture);
+        QVERIFY(whole.ListenedSeconds > 10);
+        for (const qsizetype piece : {capture.size() > 1000000 ? 4099 : 1, 7, 100, 4096}) {
+            const TCheckFigures cut = Analysed(capture, piece);
+            QCOMPARE(cut.ListenedSeconds, whole.ListenedSeconds);
+            QCOMPARE(cut.TtffSeconds, whole.TtffSeconds);
+            QCOMPARE(cut.Fixes, whole.Fixes);
+            QCOMPARE(cut.Bytes, whole.Bytes);
+            QCOMPARE(cut.Sentences.Accepted, whole.Sentences.Accepted);
+            QCOMPARE(cut.Sentences.RejectedTotal(), whole.Sentences.RejectedTotal());
+            QCOMPARE(cut.Talkers, whole.Talkers);
+        }
+    }
+}
+
 void CheckCoreTest::capturesJudgedWithoutFault() {
     const QDir captures(QStringLiteral(GPSTEST_NMEA_DIR));
     const QStringList names = captures.entryList({"*.nmea"}, QDir::Files);
     if (names.isEmpty()) QSKIP("the receiver captures are not at hand");
-    TCheckOptions options = Parse("--max-cep50 5 --min-snr4 30 --max-hdop 2 --min-sats 5 a");
+    const TLimits limits = LimitsOf("--max-cep50 5 --min-snr4 30 --max-hdop 2 --min-sats 5");
     for (const QString& name : names) {
         QFile file(captures.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -379,10 +475,19 @@ void CheckCoreTest::capturesJudgedWithoutFault() {
         QVERIFY2(figures.RejectedShare >= 0 && figures.RejectedShare <= 1, qPrintable(name));
         QVERIFY2(!figures.Cep50 || (*figures.Cep50 >= 0 && *figures.Cep50 <= *figures.Cep95), qPrintable(name));
         QVERIFY2(!figures.TtffSeconds == !figures.Fixes, qPrintable(name));
-        const std::vector<TCheckResult> results{{name.toStdString(), figures, Judge(figures, options.Limits)}};
-        QJsonParseError error{};
-        QJsonDocument::fromJson(QByteArray::fromStdString(JsonReport(results, options)), &error);
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(name + ": " + error.errorString()));
+        const std::vector<TVerdict> verdicts = Judge(figures, limits);
+        QVERIFY2(verdicts.size() == 8 && verdicts[0].Passed, qPrintable(name));
+
+        // Read as a capture, on its own clock, at once.
+        TReceiverCheck capture;
+        TCaptureReading reading(capture);
+        reading.Read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        reading.End();
+        const TCheckFigures analysed = capture.Figures(0);
+        QVERIFY2(analysed.Failure.empty(), qPrintable(name + ": " + QString::fromStdString(analysed.Failure)));
+        QVERIFY2(analysed.ListenedSeconds >= 1, qPrintable(name));
+        QCOMPARE(analysed.Fixes, figures.Fixes);
+        QCOMPARE(analysed.Talkers, figures.Talkers);
     }
 }
 
