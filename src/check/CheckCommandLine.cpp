@@ -20,8 +20,8 @@ talkers. A threshold (the options from --max-ttff on) takes a number, or off to 
 overrides the thresholds file.
 
 PORT is any port name the monitor takes: COM1, ttyUSB0, /dev/ttyACM0, tcp://HOST:PORT,
-udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]; or file:PATH, a capture read once, at once, with its
-own times of fix as the clock.
+udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]; or file:PATH, a capture judged whole, read at once
+with its own times of fix as the clock (--duration, --settle and --silence do not apply to it).
 
 Exit status: 0 when every receiver passes, 1 when any fails, 2 for usage errors (or a report that
 cannot be written), 3 when SIGINT, SIGTERM or SIGHUP ended the run before its end.)";

@@ -1,6 +1,6 @@
 // The checker's reports read back with Qt's own readers, the JUnit XML checked against its schema as CI reads it.
-#include "check/CaptureCheck.h"
 #include "CheckDocuments.h"
+#include "check/CaptureCheck.h"
 #include "JunitReading.h"
 
 #include <QDir>
@@ -67,7 +67,8 @@ TRunRecord Run(const QString& interruption = {}) {
 std::vector<TCheckResult> Results(const TCheckOptions& options, const std::vector<TCheckFigures>& figures) {
     std::vector<TCheckResult> results;
     for (std::size_t index = 0; index < figures.size(); ++index)
-        results.push_back({options.Ports[index], figures[index], Judge(figures[index], options.LimitsOf(options.Ports[index]))});
+        results.push_back(
+            {options.Ports[index], figures[index], Judge(figures[index], options.LimitsOf(options.Ports[index]))});
     return results;
 }
 
@@ -77,7 +78,8 @@ QString CheckDocumentsTest::Saved(const QByteArray& text) {
     static int count = 0;
     const QString path = dir_.filePath(QStringLiteral("report%1.xml").arg(++count));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 
@@ -130,8 +132,8 @@ void CheckDocumentsTest::reportsReadBack() {
     QCOMPARE(junit.suites, (QStringList{"odd<&\"port\">", "b"}));
     QCOMPARE(junit.cases, 2 * 6);
     QCOMPARE(junit.failures, (QStringList{"odd<&\"port\"> max-hdop", "b link"}));
-    QCOMPARE(junit.skipped, (QStringList{"b max-ttff", "b min-availability", "b max-hdop", "b max-rejected",
-                                         "b talkers"}));
+    QCOMPARE(junit.skipped,
+             (QStringList{"b max-ttff", "b min-availability", "b max-hdop", "b max-rejected", "b talkers"}));
 }
 
 void CheckDocumentsTest::interruptedRun() {
@@ -198,7 +200,8 @@ void CheckDocumentsTest::capturesReported() {
     const QDir captures(QStringLiteral(GPSTEST_NMEA_DIR));
     const QStringList names = captures.entryList({"*.nmea"}, QDir::Files);
     if (names.isEmpty()) QSKIP("the receiver captures are not at hand");
-    TCheckOptions options = Options({"--max-cep50", "5", "--min-snr4", "30", "--max-hdop", "2", "--min-sats", "5", "a"});
+    TCheckOptions options =
+        Options({"--max-cep50", "5", "--min-snr4", "30", "--max-hdop", "2", "--min-sats", "5", "a"});
     options.Ports.clear();
     std::vector<TCheckFigures> figures;
     for (const QString& name : names) {

@@ -26,7 +26,8 @@ private:
 TCommandLine CheckOptionsTest::Read(const QString& line, const QByteArray& text) {
     const QString file = dir_.filePath("thresholds.toml");
     QFile thresholds(file);
-    if (!thresholds.open(QIODevice::WriteOnly) || thresholds.write(text) != text.size()) qFatal("cannot write %s", qPrintable(file));
+    if (!thresholds.open(QIODevice::WriteOnly) || thresholds.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(file));
     thresholds.close();
     QStringList arguments{"gpstest-check"};
     for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
@@ -119,10 +120,10 @@ void CheckOptionsTest::usageErrors_data() {
     QTest::newRow("failed kept nowhere") << "--record-failed a" << none << "--record-failed needs --record-dir";
 
     // Source names, refused before anything is opened.
-    QTest::newRow("tcp without its port") << "tcp://127.0.0.1" << none
-                                          << "tcp://127.0.0.1: no port: name the source as tcp://HOST:PORT";
-    QTest::newRow("udp port out of range") << "udp://:99999" << none
-                                           << "udp://:99999: port 99999 is out of range (1–65535)";
+    QTest::newRow("tcp without its port")
+        << "tcp://127.0.0.1" << none << "tcp://127.0.0.1: no port: name the source as tcp://HOST:PORT";
+    QTest::newRow("udp port out of range")
+        << "udp://:99999" << none << "udp://:99999: port 99999 is out of range (1–65535)";
     QTest::newRow("gpsd of nowhere") << "gpsd://" << none
                                      << "gpsd://: no host: name the source as gpsd://HOST[:PORT][/DEVICE]";
     QTest::newRow("capture of nothing") << "file:" << none << "file:: no path: name the source as file:PATH";
@@ -175,7 +176,8 @@ void CheckOptionsTest::usageErrors() {
         Read(line, file);
         QFAIL("no usage error");
     } catch (const EUsageError& error) {
-        QCOMPARE(QString::fromStdString(error.what()), QString(message).replace("{file}", dir_.filePath("thresholds.toml")));
+        QCOMPARE(QString::fromStdString(error.what()),
+                 QString(message).replace("{file}", dir_.filePath("thresholds.toml")));
     }
 }
 
@@ -183,8 +185,9 @@ void CheckOptionsTest::helpListsEveryOption() {
     const QString help = Read("--help").Printed;
     QVERIFY2(help.startsWith("Usage: gpstest-check [options] PORT...\n"), qPrintable(help));
     for (const TLimitRow& row : LimitRows())
-        QVERIFY2(help.contains(QStringLiteral("--%1 <%2>").arg(QString::fromUtf8(row.Key.data(), row.Key.size()),
-                                                               QString::fromUtf8(row.ValueName.data(), row.ValueName.size()))),
+        QVERIFY2(help.contains(QStringLiteral("--%1 <%2>")
+                                   .arg(QString::fromUtf8(row.Key.data(), row.Key.size()),
+                                        QString::fromUtf8(row.ValueName.data(), row.ValueName.size()))),
                  row.Key.data());
     for (const char* option : {"--duration <S>", "--wait <S>", "--jsonl <FILE>", "--record-dir <DIR>",
                                "--record-failed", "--thresholds <FILE>", "--talkers <LIST>", "(default 60)"})

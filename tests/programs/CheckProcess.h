@@ -79,7 +79,8 @@ inline const QJsonObject receiver(const QJsonObject& report, const QString& port
 inline QStringList failedVerdicts(const QJsonObject& receiver) {
     QStringList failed;
     for (const QJsonValue verdict : receiver["verdicts"].toArray())
-        if (!verdict["passed"].toBool() && !verdict.toObject().contains("skipped")) failed << verdict["name"].toString();
+        if (!verdict["passed"].toBool() && !verdict.toObject().contains("skipped"))
+            failed << verdict["name"].toString();
     return failed;
 }
 

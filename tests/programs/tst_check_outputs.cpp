@@ -39,7 +39,8 @@ void TestCheckOutputs::keepsTheFailedReceiversCaptures() {
     const QString again = dir_.filePath("again.json");
     runCheck({"--max-ttff", "off", "--json", again, "file:" + QDir(captures).filePath(kept)});
     const QJsonObject live = receiver(report, careless.path())["figures"].toObject();
-    const QJsonObject analysed = receiver(readJson(again), "file:" + QDir(captures).filePath(kept))["figures"].toObject();
+    const QJsonObject analysed =
+        receiver(readJson(again), "file:" + QDir(captures).filePath(kept))["figures"].toObject();
     QCOMPARE(analysed["bytes"], live["bytes"]);
     QCOMPARE(analysed["sentences_accepted"], live["sentences_accepted"]);
     QCOMPARE(analysed["sentences_rejected"], live["sentences_rejected"]);
@@ -50,8 +51,9 @@ void TestCheckOutputs::streamsJsonLines() {
     Replay receiver1({});
     const Outcome outcome = runCheck({"--duration", "3", "--jsonl", "-", receiver1.path(), "/dev/gpstest-absent"});
     QCOMPARE(outcome.exitCode, 1);
-    QVERIFY2(outcome.errors.contains(QRegularExpression("\n" + QRegularExpression::escape(receiver1.path()) + " +PASS ")),
-             qPrintable(outcome.errors));
+    QVERIFY2(
+        outcome.errors.contains(QRegularExpression("\n" + QRegularExpression::escape(receiver1.path()) + " +PASS ")),
+        qPrintable(outcome.errors));
     QStringList states, absent;
     for (const QString& line : outcome.output.split('\n', Qt::SkipEmptyParts)) {
         QJsonParseError error{};

@@ -5,13 +5,14 @@
 #include "PseudoTerminal.h"
 #include "Sentences.h"
 
+#include <fcntl.h>
 #include <memory>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ private slots:
     void interruptedRunIsIncomplete();
     void usageErrors_data();
     void usageErrors();
+    void helpIsTheReadmes();
     void oneCauseOneFailure();
     void serialFailuresSayWhy_data();
     void serialFailuresSayWhy();
@@ -195,8 +197,8 @@ void TestCheckRun::interruptedRunIsIncomplete() {
     const Outcome outcome = finish(check);
     QVERIFY2(sinceSignal.elapsed() < 3000, qPrintable(QString::number(sinceSignal.elapsed())));
     QCOMPARE(outcome.exitCode, 3);
-    QVERIFY2(outcome.output.contains(QRegularExpression("\n" + QRegularExpression::escape(receiver1.path()) +
-                                                       " +INCOMPLETE ")),
+    QVERIFY2(outcome.output.contains(
+                 QRegularExpression("\n" + QRegularExpression::escape(receiver1.path()) + " +INCOMPLETE ")),
              qPrintable(outcome.output));
     QVERIFY(outcome.output.contains("Interrupted by " + name + " after "));
 
@@ -226,8 +228,9 @@ void TestCheckRun::usageErrors_data() {
     QTest::newRow("no thresholds file") << QStringList{"--thresholds", "/nonexistent/limits.ini", "ttyUSB0"}
                                         << "gpstest-check: cannot read the thresholds file /nonexistent/limits.ini: ";
     // Found before listening starts, not after the run.
-    QTest::newRow("report unwritable") << QStringList{"--duration", "600", "--json", "/dev/null/r.json", "/dev/null"}
-                                       << "gpstest-check: cannot write /dev/null/r.json: cannot make the folder /dev/null";
+    QTest::newRow("report unwritable")
+        << QStringList{"--duration", "600", "--json", "/dev/null/r.json", "/dev/null"}
+        << "gpstest-check: cannot write /dev/null/r.json: cannot make the folder /dev/null";
     QTest::newRow("report a folder") << QStringList{"--duration", "600", "--junit", "/tmp", "/dev/null"}
                                      << "gpstest-check: cannot write /tmp: it is a folder";
     QTest::newRow("recordings nowhere") << QStringList{"--duration", "600", "--record-dir", "/dev/null/captures", "a"}
@@ -240,8 +243,8 @@ void TestCheckRun::usageErrors_data() {
     QTest::newRow("tcp without its port") << QStringList{"tcp://127.0.0.1"}
                                           << "gpstest-check: tcp://127.0.0.1: no port: name the source as "
                                              "tcp://HOST:PORT\n";
-    QTest::newRow("udp port out of range") << QStringList{"udp://:99999"}
-                                           << "gpstest-check: udp://:99999: port 99999 is out of range (1–65535)\n";
+    QTest::newRow("udp port out of range")
+        << QStringList{"udp://:99999"} << "gpstest-check: udp://:99999: port 99999 is out of range (1–65535)\n";
     QTest::newRow("gpsd of nowhere") << QStringList{"gpsd://"} << "gpstest-check: gpsd://: no host";
     QTest::newRow("capture of nothing") << QStringList{"file:"} << "gpstest-check: file:: no path";
     QTest::newRow("web page") << QStringList{"ttyUSB0", "http://192.168.1.5/nmea"}
@@ -258,6 +261,19 @@ void TestCheckRun::usageErrors() {
     QVERIFY2(outcome.errors.startsWith(message), qPrintable(outcome.errors));
     QVERIFY(outcome.output.isEmpty());
     QVERIFY(run.elapsed() < 5000);
+}
+
+// The README shows --help as it is, so that the two never drift apart.
+void TestCheckRun::helpIsTheReadmes() {
+    const Outcome outcome = runCheck({"--help"});
+    QCOMPARE(outcome.exitCode, 0);
+    QFile readme(QStringLiteral(GPSTEST_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString opening = QStringLiteral("`gpstest-check --help`:\n\n```\n");
+    const qsizetype start = text.indexOf(opening) + opening.size();
+    QVERIFY(start >= opening.size());
+    QCOMPARE(text.mid(start, text.indexOf(QStringLiteral("```"), start) - start), outcome.output);
 }
 
 // The README's example where none of its receivers is plugged in: four failures, one per receiver, at once.
@@ -289,11 +305,16 @@ void TestCheckRun::oneCauseOneFailure() {
 void TestCheckRun::serialFailuresSayWhy_data() {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("failure"); // "<line>" for the pseudo-terminal's device
-    QTest::newRow("not plugged in") << "gpstest-absent" << "cannot open /dev/gpstest-absent: not found";
-    QTest::newRow("COM port beyond the machine's") << "COM100" << "cannot open /dev/ttyS99: not found";
-    QTest::newRow("a folder") << "/tmp" << "cannot open /tmp: not a serial device";
-    QTest::newRow("no line at all") << "/dev/null" << "cannot open /dev/null: not a serial device";
-    QTest::newRow("held by another program") << "<line>" << "cannot open <line>: in use by another program";
+    QTest::newRow("not plugged in") << "gpstest-absent"
+                                    << "cannot open /dev/gpstest-absent: not found";
+    QTest::newRow("COM port beyond the machine's") << "COM100"
+                                                   << "cannot open /dev/ttyS99: not found";
+    QTest::newRow("a folder") << "/tmp"
+                              << "cannot open /tmp: not a serial device";
+    QTest::newRow("no line at all") << "/dev/null"
+                                    << "cannot open /dev/null: not a serial device";
+    QTest::newRow("held by another program") << "<line>"
+                                             << "cannot open <line>: in use by another program";
 }
 
 // As the monitor's census says it: the device the name stands for, and why it did not open.

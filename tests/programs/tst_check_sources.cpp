@@ -50,7 +50,8 @@ void TestCheckSources::aDayJudgedInSeconds() {
     const int start = 6 * 3600, seconds = 24 * 3600;
     for (int second = start; second < start + seconds; ++second) {
         const int of = second % (24 * 3600);
-        const QByteArray time = QByteArray::number(of / 3600 * 10000 + of / 60 % 60 * 100 + of % 60).rightJustified(6, '0');
+        const QByteArray time =
+            QByteArray::number(of / 3600 * 10000 + of / 60 % 60 * 100 + of % 60).rightJustified(6, '0');
         // Searching for the first 40 s, and 600 s without a fix at noon.
         const bool fix = second >= start + 40 && (second < 12 * 3600 || second >= 12 * 3600 + 600);
         file.write(fix ? Sentence("GPGGA," + time + ".00,2232.5863,N,11356.3658,E,1,08,0.9,41.4,M,-3.2,M,,")
@@ -84,8 +85,8 @@ void TestCheckSources::aCaptureGivesWhatItsReplayGives() {
     QCOMPARE(runCheck(linkAlone + QStringList{"--json", json, "file:" + quectel}).exitCode, 0);
     // Every burst once, after the checker has opened the line.
     Replay live({"--delay", "1", "--bursts", QString::number(bursts), "--speed", "40", quectel});
-    QCOMPARE(runCheck(linkAlone + QStringList{"--json", liveJson, "--duration", QString::number(2.5 + bursts / 40.0),
-                                              live.path()})
+    QCOMPARE(runCheck(linkAlone +
+                      QStringList{"--json", liveJson, "--duration", QString::number(2.5 + bursts / 40.0), live.path()})
                  .exitCode,
              0);
     const QJsonObject analysed = receiver(readJson(json), "file:" + quectel)["figures"].toObject();

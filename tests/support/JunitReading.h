@@ -6,7 +6,7 @@
 #include <QStringList>
 
 struct JunitReading {
-    QString error;        // xmllint's or the reader's complaint, or a count that is not its cases'; empty when good
+    QString error; // xmllint's or the reader's complaint, or a count that is not its cases'; empty when good
     int cases = 0;
     QStringList failures; // "suite case" for each failure element
     QStringList skipped;  // "suite case" for each skipped element
