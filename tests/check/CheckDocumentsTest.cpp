@@ -1,6 +1,7 @@
 // The checker's reports read back with Qt's own readers, the JUnit XML checked against its schema as CI reads it.
 #include "CheckDocuments.h"
 #include "check/CaptureCheck.h"
+#include "check/GoodFigures.h"
 #include "JunitReading.h"
 
 #include <QDir>
@@ -29,29 +30,6 @@ namespace {
 
 TCheckOptions Options(const QStringList& line) {
     return ReadCheckCommandLine(QStringList{"gpstest-check"} + line).Options;
-}
-
-// A receiver that did well for a minute.
-TCheckFigures GoodFigures() {
-    TCheckFigures figures;
-    figures.Opened = true;
-    figures.ListenedSeconds = 60;
-    figures.TtffSeconds = 4.2;
-    figures.Availability = 0.95;
-    figures.Fixes = 56;
-    figures.SatellitesUsed = 9;
-    figures.Snr4 = 41.5;
-    figures.Hdop = 0.9;
-    figures.Cep50 = 1.2;
-    figures.Cep95 = 3.1;
-    figures.MeanError = 0.8;
-    figures.Bytes = 30000;
-    figures.BytesPerSecond = 500;
-    figures.Sentences.Accepted = 990;
-    figures.Sentences.Rejected[0] = 10;
-    figures.RejectedShare = 0.01;
-    figures.Talkers = {"GN", "GP"};
-    return figures;
 }
 
 TRunRecord Run(const QString& interruption = {}) {

@@ -2,6 +2,7 @@
 // one device or of its only one.
 #include "ChunkRecorder.h"
 #include "Comm.h"
+#include "ReplayProcess.h"
 
 #include <memory>
 #include <QProcess>
@@ -19,22 +20,11 @@ quint16 FreePort() {
 }
 
 // A receiver simulated at the latitude given, on a pseudo-terminal of its own.
-class Receiver {
+class Receiver : public ReplayProcess {
 public:
-    explicit Receiver(const char* latitude) {
-        process_.start(NMEA_REPLAY, {"--speed", "4", "--baud", "0", "--seed", "7", "--lat", latitude});
-        if (process_.waitForStarted() && process_.waitForReadyRead(5000))
-            device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~Receiver() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    const QString& device() const { return device_; }
-
-private:
-    QProcess process_;
-    QString device_;
+    explicit Receiver(const char* latitude)
+        : ReplayProcess({"--speed", "4", "--baud", "0", "--seed", "7", "--lat", latitude}) {}
+    const QString& device() const { return path(); }
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // gpstest-check run as a process, and the receivers it judges played by nmea-replay on pseudo-terminals.
 #pragma once
 
-#include <csignal>
+#include "ReplayProcess.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,23 +19,10 @@ const QStringList LooseLimits{"--max-ttff",  "10",   "--min-availability", "0", 
                               "--max-cep95", "1000", "--max-rejected",     "100", "--min-rate",  "0"};
 
 // A receiver played by nmea-replay on a pseudo-terminal of its own, fast and unpaced.
-class Replay {
+class Replay : public ReplayProcess {
 public:
-    explicit Replay(const QStringList& arguments) {
-        process_.start(NMEA_REPLAY, QStringList{"--speed", "8", "--baud", "0", "--seed", "5"} + arguments);
-        if (process_.waitForStarted() && process_.waitForReadyRead(10000))
-            path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~Replay() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    const QString& path() const { return path_; }
-    void unplug() { ::kill(static_cast<pid_t>(process_.processId()), SIGKILL); }
-
-private:
-    QProcess process_;
-    QString path_;
+    explicit Replay(const QStringList& arguments)
+        : ReplayProcess(QStringList{"--speed", "8", "--baud", "0", "--seed", "5"} + arguments) {}
 };
 
 inline QString capture(const char* name) {
