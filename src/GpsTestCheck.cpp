@@ -24,11 +24,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gpstest-check: %s\nTry gpstest-check --help.\n", error.what());
         return TCheckRun::UsageError;
     }
-    // Interrupted, the run still judges what it heard and writes its reports.
-    TStopSignals stopSignals;
-    TCheckRun run(std::move(commandLine.Options));
-    QObject::connect(&stopSignals, &TStopSignals::Received, &run, &TCheckRun::Interrupt);
-    QObject::connect(&run, &TCheckRun::Finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.Start();
-    return application.exec();
+    try {
+        // Interrupted, the run still judges what it heard and writes its reports.
+        TStopSignals stopSignals;
+        TCheckRun run(std::move(commandLine.Options));
+        QObject::connect(&stopSignals, &TStopSignals::Received, &run, &TCheckRun::Interrupt);
+        QObject::connect(&run, &TCheckRun::Finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
+        run.Start();
+        return application.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gpstest-check: %s\n", error.what());
+        return TCheckRun::UsageError;
+    }
 }
