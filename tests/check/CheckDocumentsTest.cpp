@@ -1,7 +1,7 @@
 // The checker's reports read back with Qt's own readers, the JUnit XML checked against its schema as CI reads it.
 #include "CheckDocuments.h"
 #include "check/CaptureCheck.h"
-#include "check/GoodFigures.h"
+#include "check/CheckFixtures.h"
 #include "JunitReading.h"
 
 #include <QDir>

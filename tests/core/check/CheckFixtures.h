@@ -1,7 +1,20 @@
-// A receiver's figures as the checker's tests judge and report them.
+// What the checker's tests judge and report: a good receiver's figures, and limits as a command line sets them.
 #pragma once
 
+#include "check/CheckLimits.h"
 #include "check/ReceiverCheck.h"
+
+#include <QString>
+#include <QStringList>
+
+// The defaults with the limits a command line gives as "--key value" pairs.
+inline TLimits LimitsOf(const QString& line) {
+    TLimits limits;
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    for (qsizetype index = 0; index + 1 < words.size(); index += 2)
+        limits.Set(words[index].mid(2).toStdString(), words[index + 1].toStdString());
+    return limits;
+}
 
 // A receiver that did well for a minute.
 inline TCheckFigures GoodFigures() {
