@@ -1,5 +1,6 @@
 // Start-up: the application title, the main window, then the message loop. The error test dialog is made when first
 // asked for.
+#include "CommLine.h"
 #include "details/Details.h"
 #include "ErrorBox.h"
 #include "FormPlacement.h"
@@ -17,27 +18,6 @@
 #include <utility>
 
 namespace {
-
-// The rates a serial line can be programmed with.
-constexpr std::array<std::uint32_t, 30> SupportedBaudRates{
-    50,     75,     110,     134,     150,     200,     300,     600,     1200,    1800,
-    2400,   4800,   9600,    19200,   38400,   57600,   115200,  230400,  460800,  500000,
-    576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
-
-std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
-    bool ok = false;
-    const uint rate = text.toUInt(&ok);
-    if (!ok || std::find(SupportedBaudRates.begin(), SupportedBaudRates.end(), rate) == SupportedBaudRates.end())
-        return std::nullopt;
-    return rate;
-}
-
-QString SupportedBaudRateList() {
-    QStringList rates;
-    for (std::uint32_t rate : SupportedBaudRates)
-        rates << QString::number(rate);
-    return rates.join(u", ");
-}
 
 struct TStartOptions {
     TPortChoice Port;

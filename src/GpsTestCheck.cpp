@@ -1,50 +1,39 @@
 // gpstest-check: judges one or more receivers at once from the command line, without a window.
+#include "CheckOutputs.h"
 #include "CheckRun.h"
+#include "StopSignals.h"
 
-#include <csignal>
 #include <cstdio>
 #include <QCoreApplication>
-#include <QFile>
-
-namespace {
-
-constexpr int UsageErrorStatus = 2;
-
-std::string ReadThresholdsFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EUsageError("cannot read the thresholds file " + path + ": " + file.errorString().toStdString());
-    return file.readAll().toStdString();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that the signals reach the event loop alone.
+    TStopSignals::Block();
     QCoreApplication application(argc, argv);
-    std::vector<std::string> arguments;
-    for (int index = 1; index < argc; ++index)
-        arguments.emplace_back(argv[index]);
-    TCheckOptions options;
+    QCoreApplication::setApplicationName(QStringLiteral("gpstest-check"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GPSTEST_VERSION));
+    TCommandLine commandLine;
     try {
-        options = ParseCheckOptions(arguments, ReadThresholdsFile);
+        commandLine = ReadCheckCommandLine(QCoreApplication::arguments());
+        if (!commandLine.Printed.isEmpty()) {
+            std::fputs(commandLine.Printed.toLocal8Bit().constData(), stdout);
+            return TCheckRun::AllPassed;
+        }
+        PrepareOutputs(commandLine.Options);
     } catch (const EUsageError& error) {
         std::fprintf(stderr, "gpstest-check: %s\nTry gpstest-check --help.\n", error.what());
-        return UsageErrorStatus;
+        return TCheckRun::UsageError;
     }
-    if (options.Help) {
-        std::fputs(CheckUsage, stdout);
-        return 0;
+    try {
+        // Interrupted, the run still judges what it heard and writes its reports.
+        TStopSignals stopSignals;
+        TCheckRun run(std::move(commandLine.Options));
+        QObject::connect(&stopSignals, &TStopSignals::Received, &run, &TCheckRun::Interrupt);
+        QObject::connect(&run, &TCheckRun::Finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
+        run.Start();
+        return application.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gpstest-check: %s\n", error.what());
+        return TCheckRun::UsageError;
     }
-    if (options.Version) {
-        std::printf("gpstest-check %s\n", GPSTEST_VERSION);
-        return 0;
-    }
-    // Interrupted, the run still judges what it heard and writes its reports.
-    std::signal(SIGINT, [](int) { TCheckRun::RequestStop(); });
-    std::signal(SIGTERM, [](int) { TCheckRun::RequestStop(); });
-
-    TCheckRun run(std::move(options));
-    QObject::connect(&run, &TCheckRun::Finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.Start();
-    return application.exec();
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Eight simulated receivers at 10 Hz through gpstest-check: its CPU time and peak memory, and whether it
-# accepted every sentence the receivers sent.
-# Usage: check-bench.sh BUILD_DIR SECONDS OUT_FILE. Writes one line of figures to OUT_FILE:
+# Simulated receivers at 10 Hz through gpstest-check (64 unless RECEIVERS is given): its CPU time and peak memory,
+# and whether it accepted every sentence the receivers sent.
+# Usage: check-bench.sh BUILD_DIR SECONDS OUT_FILE [RECEIVERS]. Writes one line of figures to OUT_FILE:
 #   receivers R seconds S sent N accepted A rejected J cpu_s C cpu_percent P maxrss_kb M wall_s W
 set -euo pipefail
 build=$1 seconds=$2 out=$3
-receivers=8 rate=10
+receivers=${4:-64} rate=10
 replay=$build/tools/nmea-replay/nmea-replay
 check=$build/src/gpstest-check
 tmp=$(mktemp -d)
@@ -16,10 +16,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Each receiver waits 2 s before its first burst, so the checker has every port open before a byte is sent.
+# Each receiver waits 3 s before its first burst, so the checker has every port open before a byte is sent.
 ports=()
 for ((i = 1; i <= receivers; ++i)); do
-    "$replay" --delay 2 --speed $rate --baud 0 --bursts $((seconds * rate)) --seed $i >"$tmp/replay$i.out" &
+    "$replay" --delay 3 --speed $rate --baud 0 --bursts $((seconds * rate)) --seed $i >"$tmp/replay$i.out" &
     pids+=($!)
 done
 for ((i = 1; i <= receivers; ++i)); do
@@ -28,7 +28,7 @@ for ((i = 1; i <= receivers; ++i)); do
 done
 
 /usr/bin/time -f "%e %U %S %M" -o "$tmp/time" \
-    "$check" --duration $((seconds + 4)) --json "$tmp/check.json" "${ports[@]}" >"$tmp/check.out" || true
+    "$check" --duration $((seconds + 5)) --json "$tmp/check.json" "${ports[@]}" >"$tmp/check.out" || true
 
 for pid in "${pids[@]}"; do kill -TERM "$pid"; done
 wait "${pids[@]}" || true

@@ -1,6 +1,9 @@
-// Decoder throughput on real receiver captures against a plain memchr scan for '$' over the same bytes, and the
-// receiver model's against minmea's on the same chunk texts. Captures come from the first argument left after the
-// benchmark flags, else $GPSTEST_NMEA_DIR, else the directory the build was configured with.
+// Decoder throughput on real receiver captures against a plain memchr scan for '$' over the same bytes, the
+// receiver model's against minmea's on the same chunk texts, and gpstest-check's analysis of a capture file.
+// Captures come from the first argument left after the benchmark flags, else $GPSTEST_NMEA_DIR, else the directory
+// the build was configured with.
+#include "check/CaptureCheck.h"
+#include "receiver/CaptureBursts.h"
 #include "receiver/Receiver.h"
 #include "status/ChunkText.h"
 #include "status/GpsFunc.h"
@@ -26,6 +29,8 @@ namespace {
 
 std::vector<std::string> Captures;
 std::size_t CorpusBytes = 0;
+// Every capture after the other in one text, as a capture file of all of them: gpstest-check's file: input.
+std::string Concatenated;
 
 void LoadCaptures(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
@@ -36,6 +41,8 @@ void LoadCaptures(const std::filesystem::path& dir) {
         std::ifstream in(file, std::ios::binary);
         Captures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         CorpusBytes += Captures.back().size();
+        // A capture may end without its line end.
+        Concatenated.append(Captures.back()).append("\n");
     }
 }
 
@@ -66,6 +73,46 @@ void BM_Receiver(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CorpusBytes));
 }
 
+// As gpstest-check reads a file.
+constexpr std::size_t FilePieceBytes = 4 * 1024 * 1024;
+
+template <class Read> void ForEachFilePiece(Read read) {
+    for (std::size_t at = 0; at < Concatenated.size(); at += FilePieceBytes)
+        read(std::string_view(Concatenated).substr(at, FilePieceBytes));
+}
+
+// gpstest-check's analysis of a capture file: cut into bursts by time of fix, each fed to the model on the
+// capture's own clock and added to the figures, then judged.
+void BM_CaptureAnalysis(benchmark::State& state) {
+    for (auto _ : state) {
+        TReceiverCheck check;
+        TCaptureReading reading(check);
+        ForEachFilePiece([&](std::string_view piece) { reading.Read(piece); });
+        reading.End();
+        benchmark::DoNotOptimize(check.Figures(0));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Concatenated.size()));
+}
+
+// The receiver model alone on the same bytes in the same pieces.
+void BM_ReceiverOnFilePieces(benchmark::State& state) {
+    for (auto _ : state) {
+        TReceiver receiver;
+        ForEachFilePiece([&](std::string_view piece) { receiver.Feed(piece, 0); });
+        benchmark::DoNotOptimize(receiver.Fix());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Concatenated.size()));
+}
+
+// The cutting into bursts alone, the analysis's one pass of its own.
+void BM_CaptureBursts(benchmark::State& state) {
+    for (auto _ : state) {
+        std::size_t bursts = 0;
+        ForEachFilePiece([&](std::string_view piece) { bursts += CaptureBursts(piece).size(); });
+        benchmark::DoNotOptimize(bursts);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Concatenated.size()));
+}
 #if defined(GPSTEST_MINMEA)
 template <class Frame> bool MinmeaParse(bool (*parse)(Frame*, const char*), const char* line) {
     Frame frame;
@@ -157,6 +204,9 @@ void BM_DecoderChunkSize(benchmark::State& state) {
 BENCHMARK(BM_Decoder);
 BENCHMARK(BM_Receiver);
 BENCHMARK(BM_MemchrScan);
+BENCHMARK(BM_CaptureAnalysis);
+BENCHMARK(BM_ReceiverOnFilePieces);
+BENCHMARK(BM_CaptureBursts);
 BENCHMARK(BM_DecoderChunkSize)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Arg(768)->Arg(1001);
 
 // Shows every run as usual and keeps each benchmark's best throughput over its repetitions for the

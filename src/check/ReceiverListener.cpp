@@ -1,57 +1,131 @@
 #include "ReceiverListener.h"
 
+#include "check/CheckVerdict.h"
+#include "CommSourceName.h"
+
 #include <chrono>
+#include <cmath>
+#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+constexpr std::int64_t RetryMs = 1000;
+
+// Why an opening failed, naming the device a serial port name resolved to.
+std::string OpenFailure(const QString& name, const QString& device, const ECommsError& error) {
+    if (IsSourceUrl(name)) return error.what();
+    const std::string reason = error.Fault() == TSourceFault::Other ? error.what() : FaultReason(error.Fault());
+    return "cannot open " + device.toStdString() + ": " + reason;
+}
+
+} // namespace
 
 std::int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TReceiverListener::TReceiverListener(std::string port, std::uint32_t baud, const std::optional<TReference>& reference,
+TReceiverListener::TReceiverListener(std::string port, std::uint32_t baud, const TLimits& limits,
+                                     const std::optional<TReference>& reference, const TListeningRules& rules,
                                      QObject* parent)
-    : QObject(parent), port_(std::move(port)), check_(reference) {
+    : TCheckListener(std::move(port), limits, reference, parent), rules_(rules),
+      device_(TComm::DevicePath(QString::fromStdString(port_))) {
     comm_.SetCommName(QString::fromStdString(port_));
     comm_.SetBaudRate(baud);
     comm_.SetReadOnly(true);
     connect(&comm_, &TComm::OnReceiveData, this, &TReceiverListener::Comm1ReceiveData);
+    connect(&comm_, &TComm::OnSourceLost, this, &TReceiverListener::Comm1SourceLost);
+    connect(&recorder_, &TRecorder::Failed, this, &TReceiverListener::RecordingFailed);
+}
+
+std::optional<std::string> TReceiverListener::TryOpen(std::int64_t nowMs) {
+    try {
+        comm_.Open();
+    } catch (const ECommsError& error) {
+        // A port that is not there yet is waited for, when asked; any other failure is final.
+        const bool absent = error.Fault() == TSourceFault::NotFound || error.Fault() == TSourceFault::Refused;
+        const std::string failure = OpenFailure(comm_.CommName(), device_, error);
+        if (!absent || nowMs - waitingSinceMs_.value_or(nowMs) >= static_cast<std::int64_t>(rules_.WaitSeconds * 1000))
+            check_.Fail(failure + (waitingSinceMs_
+                                       ? " (waited " + std::to_string(std::lround(rules_.WaitSeconds)) + " s)"
+                                       : std::string()),
+                        nowMs);
+        return failure;
+    }
+    check_.Opened(nowMs);
+    if (!recordFile_.isEmpty()) {
+        QFile::remove(recordFile_);
+        recorder_.Start(recordFile_);
+    }
+    return std::nullopt;
 }
 
 void TReceiverListener::Open(std::int64_t nowMs) {
-    try {
-        comm_.Open();
-        check_.Opened(nowMs);
-        deviceExisted_ = QFileInfo::exists(TComm::DevicePath(comm_.CommName()));
-    } catch (const std::exception& error) {
-        check_.Fail(error.what(), nowMs);
+    if (const std::optional<std::string> failure = TryOpen(nowMs); failure && !check_.Failed()) {
+        waitingSinceMs_ = nowMs;
+        waitingFor_ = *failure;
+        nextTryMs_ = nowMs + RetryMs;
     }
 }
 
-void TReceiverListener::Watch(std::int64_t nowMs, std::int64_t silenceMs) {
+void TReceiverListener::Watch(std::int64_t nowMs) {
+    if (waitingSinceMs_) {
+        if (nowMs < nextTryMs_) return;
+        nextTryMs_ = nowMs + RetryMs;
+        const std::optional<std::string> failure = TryOpen(nowMs);
+        if (failure) waitingFor_ = *failure;
+        if (!failure || check_.Failed()) waitingSinceMs_.reset();
+        return;
+    }
     const std::optional<std::int64_t> quiet = check_.QuietMs(nowMs);
-    if (!quiet || *quiet <= silenceMs) return;
-    const QString device = TComm::DevicePath(comm_.CommName());
-    const std::string seconds = std::to_string(*quiet / 1000);
-    if (deviceExisted_ && !QFileInfo::exists(device))
-        check_.Fail("vanished: " + device.toStdString() + " is gone", nowMs);
-    else if (check_.BytesReceived() == 0)
-        check_.Fail("no data in " + seconds + " s since the port opened", nowMs);
-    else
-        check_.Fail("went silent: no data for " + seconds + " s", nowMs);
-    comm_.Close();
+    if (quiet && *quiet > static_cast<std::int64_t>(rules_.SilenceSeconds * 1000)) {
+        const std::string seconds = std::to_string(*quiet / 1000);
+        check_.Fail(check_.BytesReceived() == 0 ? "no data in " + seconds + " s since the port opened"
+                                                : "went silent: no data for " + seconds + " s",
+                    nowMs);
+        Release();
+    } else if (check_.Listening() &&
+               VerdictsSettled(check_, limits_, rules_.DurationSeconds, rules_.SettleSeconds, nowMs)) {
+        Close(nowMs);
+    }
+}
+
+void TReceiverListener::Interrupt(std::int64_t nowMs) {
+    waitingSinceMs_.reset();
+    check_.Interrupt(nowMs);
+    Release();
 }
 
 void TReceiverListener::Close(std::int64_t nowMs) {
+    waitingSinceMs_.reset();
     check_.Stop(nowMs);
+    Release();
+}
+
+void TReceiverListener::Release() {
     comm_.Close();
+    recorder_.Stop();
 }
 
 void TReceiverListener::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLength) {
     // Qt carries no exception through its event loop: a fault fails this receiver, and the others go on.
     try {
+        recorder_.Append(Buffer, BufferLength);
         check_.Feed(std::string_view(static_cast<const char*>(Buffer), BufferLength), SteadyMs());
     } catch (const std::exception& error) {
         check_.Fail(std::string("fault while reading: ") + error.what(), SteadyMs());
-        comm_.Close();
+        Release();
     }
+}
+
+// An unplugged device, a hung-up line, a server that closed: the receiver has gone, whatever the silence limit.
+void TReceiverListener::Comm1SourceLost(QObject*) {
+    if (!check_.Listening()) return;
+    const std::string device = device_.toStdString();
+    const char* how = IsSourceUrl(comm_.CommName()) ? " closed the connection"
+                      : QFileInfo::exists(device_)  ? " hung up"
+                                                    : " is gone";
+    check_.Fail("vanished: " + device + how, SteadyMs());
+    Release();
 }

@@ -1,37 +1,49 @@
-// One receiver under test on its port: opened read-only, every chunk handed to the judging core.
+// A receiver listened to on its port through the serial component (serial line, TCP, UDP or gpsd): opened
+// read-only, every chunk handed to the judging core and, when asked, kept as a capture.
 #pragma once
 
-#include "check/ReceiverCheck.h"
+#include "CheckListener.h"
 #include "Comm.h"
+#include "Recorder.h"
 
-#include <cstdint>
-#include <QObject>
-#include <string>
+#include <QString>
 
-class TReceiverListener : public QObject {
+class TReceiverListener : public TCheckListener {
     Q_OBJECT
 public:
-    TReceiverListener(std::string port, std::uint32_t baud, const std::optional<TReference>& reference,
+    TReceiverListener(std::string port, std::uint32_t baud, const TLimits& limits,
+                      const std::optional<TReference>& reference, const TListeningRules& rules,
                       QObject* parent = nullptr);
 
-    // Opens the port for reading alone; a port that cannot be opened fails its receiver with the reason.
-    void Open(std::int64_t nowMs);
-    // A receiver silent for longer than silenceMs has gone: it fails, saying so, and its port is released.
-    void Watch(std::int64_t nowMs, std::int64_t silenceMs);
-    // Ends listening and releases the port.
-    void Close(std::int64_t nowMs);
+    // From the port's opening on, every byte received is kept in file, which starts empty.
+    void RecordTo(const QString& file) { recordFile_ = file; }
 
-    const std::string& Port() const { return port_; }
-    const TReceiverCheck& Check() const { return check_; }
+    void Open(std::int64_t nowMs) override;
+    void Watch(std::int64_t nowMs) override;
+    void Interrupt(std::int64_t nowMs) override;
+    void Close(std::int64_t nowMs) override;
+    bool Active() const override { return waitingSinceMs_ || check_.Listening(); }
+    std::string Waiting() const override { return waitingSinceMs_ ? waitingFor_ : std::string(); }
+
+signals:
+    // The recording stopped (a full disk); listening goes on.
+    void RecordingFailed(const QString& message);
 
 private:
+    // Opens the port, or says why it could not.
+    std::optional<std::string> TryOpen(std::int64_t nowMs);
+    void Release();
     void Comm1ReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
+    void Comm1SourceLost(QObject* Sender);
 
-    std::string port_;
     TComm comm_;
-    TReceiverCheck check_;
-    // Whether the port was a device node when opened, so that its disappearance means it was unplugged.
-    bool deviceExisted_ = false;
+    const TListeningRules rules_;
+    const QString device_;
+    std::optional<std::int64_t> waitingSinceMs_;
+    std::int64_t nextTryMs_ = 0;
+    std::string waitingFor_;
+    QString recordFile_;
+    TRecorder recorder_;
 };
 
 // Milliseconds on the steady clock the run is timed by.

@@ -3,8 +3,8 @@
 #include "CommIntake.h"
 #include "CommLine.h"
 #include "CommReader.h"
-#include "CommSerialSource.h"
 #include "CommSource.h"
+#include "CommSourceName.h"
 
 #include <functional>
 #include <QElapsedTimer>

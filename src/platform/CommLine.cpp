@@ -1,7 +1,9 @@
 #include "CommLine.h"
 
+#include <algorithm>
 #include <limits>
 #include <QSerialPort>
+#include <QStringList>
 #include <termios.h>
 
 namespace {
@@ -92,4 +94,19 @@ bool ReprogramsLine(const TCommSettings& from, const TCommSettings& to) {
     unchangedAtOnce.CommName = from.CommName;
     unchangedAtOnce.Parity = from.Parity;
     return !(unchangedAtOnce == from);
+}
+
+std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
+    bool ok = false;
+    const uint rate = text.toUInt(&ok);
+    if (!ok || std::find(SupportedBaudRates.begin(), SupportedBaudRates.end(), rate) == SupportedBaudRates.end())
+        return std::nullopt;
+    return rate;
+}
+
+QString SupportedBaudRateList() {
+    QStringList rates;
+    for (std::uint32_t rate : SupportedBaudRates)
+        rates << QString::number(rate);
+    return rates.join(u", ");
 }

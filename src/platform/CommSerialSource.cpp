@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <sys/file.h>
 #include <termios.h>
@@ -125,15 +124,6 @@ private:
 };
 
 } // namespace
-
-QString SerialDevicePath(const QString& commName) {
-    static const QRegularExpression numberedPort(QStringLiteral("^COM([1-9][0-9]*)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch numbered = numberedPort.match(commName);
-    if (numbered.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(numbered.captured(1).toULongLong() - 1);
-    if (commName.startsWith(QLatin1Char('/'))) return commName;
-    return QStringLiteral("/dev/") + commName;
-}
 
 std::unique_ptr<TCommSource> OpenSerialSource(const QString& devicePath, const TCommSettings& settings, bool readOnly,
                                               TSourceSink sink) {

@@ -18,6 +18,29 @@ enum class TSourceFault {
     Other,            // anything else; the error's message tells
 };
 
+// The fault in a few words, as a report in English gives it ("not found", "in use by another program").
+constexpr const char* FaultReason(TSourceFault fault) {
+    switch (fault) {
+    case TSourceFault::None:
+        return "no fault";
+    case TSourceFault::NotFound:
+        return "not found";
+    case TSourceFault::InUse:
+        return "in use by another program";
+    case TSourceFault::PermissionDenied:
+        return "no access";
+    case TSourceFault::NotSerialDevice:
+        return "not a serial device";
+    case TSourceFault::Refused:
+        return "connection refused";
+    case TSourceFault::Closed:
+        return "closed";
+    case TSourceFault::Other:
+        break;
+    }
+    return "cannot be opened";
+}
+
 class ECommsError : public std::runtime_error {
 public:
     explicit ECommsError(const std::string& message, TSourceFault fault = TSourceFault::Other)

@@ -38,6 +38,3 @@ inline constexpr char CannotSendMessage[] = "this source cannot send to the rece
 // its fault when it cannot. readOnly opens a serial device for reading only.
 std::unique_ptr<TCommSource> OpenSource(const QString& name, const TCommSettings& settings, bool readOnly,
                                         TSourceSink sink);
-
-// Whether name denotes a network source or a capture file rather than a serial device.
-bool IsSourceUrl(const QString& name);

@@ -1,6 +1,7 @@
 // Sources beyond the serial line, over real sockets on 127.0.0.1 and real capture files: what they
 // deliver, how they are named, and why opening one fails.
 #include "Captures.h"
+#include "CommSourceName.h"
 #include "OpenOnLine.h"
 
 #include <QNetworkDatagram>
@@ -20,6 +21,8 @@ class TestSources : public QObject {
     Q_OBJECT
 private slots:
     void sourceNamesAreTheirOwnDevice();
+    void sourceNamesRead_data();
+    void sourceNamesRead();
     void openFailsNamingTheSource_data();
     void openFailsNamingTheSource();
     void serialOpenFailsWithItsReason_data();
@@ -70,6 +73,37 @@ void TestSources::sourceNamesAreTheirOwnDevice() {
         QCOMPARE(TComm::DevicePath(name), name);
 }
 
+void TestSources::sourceNamesRead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device"); // gpsd's device, or the path of a serial device or capture
+    QTest::newRow("tcp") << "tcp://10.0.0.5:2000" << int(TSourceKind::Tcp) << "10.0.0.5" << 2000 << "";
+    QTest::newRow("udp on any address") << "udp://:10110" << int(TSourceKind::Udp) << "" << 10110 << "";
+    QTest::newRow("gpsd's port") << "gpsd://localhost" << int(TSourceKind::Gpsd) << "localhost" << 2947 << "";
+    QTest::newRow("gpsd's device") << "gpsd://[::1]:2948/dev/ttyUSB0" << int(TSourceKind::Gpsd) << "::1" << 2948
+                                   << "/dev/ttyUSB0";
+    QTest::newRow("gpsd's device on its port")
+        << "gpsd://gps/dev/pts/3" << int(TSourceKind::Gpsd) << "gps" << 2947 << "/dev/pts/3";
+    QTest::newRow("capture") << "file:../a b.nmea" << int(TSourceKind::File) << "" << 0 << "../a b.nmea";
+    QTest::newRow("serial") << "COM3" << int(TSourceKind::Serial) << "" << 0 << "/dev/ttyS2";
+    QTest::newRow("no kind of source known") << "http://x" << int(TSourceKind::Serial) << "" << 0 << "/dev/http://x";
+}
+
+void TestSources::sourceNamesRead() {
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, device);
+    const TSourceName source = ParseSourceName(name);
+    QCOMPARE(int(source.Kind), kind);
+    QCOMPARE(source.Host, host);
+    QCOMPARE(int(source.Port), port);
+    QCOMPARE(source.Kind == TSourceKind::Gpsd ? source.Device : source.Path, device);
+}
+
 void TestSources::openFailsNamingTheSource_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
@@ -82,13 +116,33 @@ void TestSources::openFailsNamingTheSource_data() {
                                      << "cannot connect to gpsd at 127.0.0.1:" + closed + ": connection refused"
                                      << TSourceFault::Refused;
     QTest::newRow("tcp without a port") << "tcp://127.0.0.1"
-                                        << "tcp://127.0.0.1: name the source as tcp://HOST:PORT"
+                                        << "tcp://127.0.0.1: no port: name the source as tcp://HOST:PORT"
                                         << TSourceFault::NotFound;
     QTest::newRow("tcp without a host") << "tcp://:2000"
-                                        << "tcp://:2000: name the source as tcp://HOST:PORT" << TSourceFault::NotFound;
+                                        << "tcp://:2000: no host: name the source as tcp://HOST:PORT"
+                                        << TSourceFault::NotFound;
     QTest::newRow("port out of range") << "udp://:70000"
-                                       << "udp://:70000: name the source as udp://[HOST]:PORT"
+                                       << "udp://:70000: port 70000 is out of range (1–65535)"
                                        << TSourceFault::NotFound;
+    QTest::newRow("port zero") << "tcp://127.0.0.1:0"
+                               << "tcp://127.0.0.1:0: port 0 is out of range (1–65535)" << TSourceFault::NotFound;
+    QTest::newRow("port not a number") << "tcp://127.0.0.1:20o0"
+                                       << "tcp://127.0.0.1:20o0: \"20o0\" is not a port number: name the source as "
+                                          "tcp://HOST:PORT"
+                                       << TSourceFault::NotFound;
+    QTest::newRow("gpsd without a host") << "gpsd://"
+                                         << "gpsd://: no host: name the source as gpsd://HOST[:PORT][/DEVICE]"
+                                         << TSourceFault::NotFound;
+    QTest::newRow("gpsd without its device") << "gpsd://localhost/"
+                                             << "gpsd://localhost/: no device after '/': name the source as "
+                                                "gpsd://HOST[:PORT][/DEVICE]"
+                                             << TSourceFault::NotFound;
+    QTest::newRow("udp on a name") << "udp://gps.local:10110"
+                                   << "udp://gps.local:10110: give the local address as digits or localhost"
+                                   << TSourceFault::NotFound;
+    QTest::newRow("a capture without a path")
+        << "file:"
+        << "file:: no path: name the source as file:PATH" << TSourceFault::NotFound;
     QTest::newRow("a capture that is not there")
         << "file:/tmp/gpstest-no-such-capture.nmea"
         << "cannot read file:/tmp/gpstest-no-such-capture.nmea: No such file or directory" << TSourceFault::NotFound;

@@ -20,6 +20,7 @@ private slots:
     void restartsAsItsFamilysReceiversDo_data();
     void restartsAsItsFamilysReceiversDo();
     void hearsOnlyItsOwnFamily();
+    void neverSharesItsNoiseUnlessAsked();
 };
 
 Q_DECLARE_METATYPE(TRestartKind)
@@ -234,6 +235,50 @@ void TestNmeaReplay::hearsOnlyItsOwnFamily() {
     QVERIFY(endsCleanly(replay));
     for (const TimedChunk& chunk : recorder.chunks.mid(before))
         QVERIFY2(chunk.hasFix(), chunk.bytes.constData());
+}
+
+// Simulators started together have noises of their own; the seed each prints gives its noise again.
+void TestNmeaReplay::neverSharesItsNoiseUnlessAsked() {
+    struct Simulator {
+        QProcess process;
+        QString path;
+        QByteArray seed;
+        TComm comm;
+        ChunkRecorder recorder{comm};
+    };
+    // Each waits before its first burst, so that every burst is heard from the first on.
+    const auto start = [](Simulator& simulator, const QStringList& arguments) {
+        simulator.path =
+            startReplay(simulator.process,
+                        QStringList{"--speed", "4", "--baud", "0", "--noise", "20", "--delay", "1.5"} + arguments);
+        if (!simulator.process.canReadLine()) simulator.process.waitForReadyRead(5000);
+        simulator.seed = simulator.process.readLine().trimmed();
+        simulator.comm.SetCommName(simulator.path);
+        simulator.comm.Open();
+    };
+    Simulator first, second, repeat;
+    start(first, {});
+    start(second, {});
+    QVERIFY2(first.seed.startsWith("seed ") && second.seed.startsWith("seed "), first.seed.constData());
+    QVERIFY(first.seed != second.seed);
+    start(repeat, {"--seed", QString::fromLatin1(first.seed.mid(5))});
+    QCOMPARE(repeat.seed, first.seed);
+    const auto positions = [](Simulator& simulator) {
+        QByteArrayList seen;
+        for (const QByteArray& chunk : simulator.recorder.chunks.mid(0, 4)) {
+            const QByteArrayList gga = sentencesOf(chunk).first().split(',');
+            seen << gga[2] + gga[4];
+        }
+        return seen;
+    };
+    for (Simulator* simulator : {&first, &second, &repeat})
+        QTRY_VERIFY_WITH_TIMEOUT(simulator->recorder.chunks.size() >= 4, 8000);
+    QCOMPARE(positions(repeat), positions(first));
+    QVERIFY(positions(second) != positions(first));
+    for (Simulator* simulator : {&first, &second, &repeat}) {
+        simulator->comm.Close();
+        QVERIFY(endsCleanly(simulator->process));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNmeaReplay)

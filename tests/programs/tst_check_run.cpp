@@ -1,22 +1,20 @@
 // gpstest-check run as a process on pseudo-terminals, with nmea-replay playing the receivers: real captures
 // and the simulator made slow, noisy, weak or careless.
+#include "CheckProcess.h"
+#include "JunitReading.h"
 #include "PseudoTerminal.h"
 #include "Sentences.h"
 
-#include <csignal>
+#include <fcntl.h>
 #include <memory>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QXmlStreamReader>
+#include <sys/file.h>
+#include <unistd.h>
 
 class TestCheckRun : public QObject {
     Q_OBJECT
@@ -26,109 +24,18 @@ private slots:
     void judgesFourAtOnce();
     void failsAReceiverUnpluggedMidway();
     void endsWhenSettledAndSendsNothing();
-    void interruptedRunStillReports();
+    void interruptedRunIsIncomplete_data();
+    void interruptedRunIsIncomplete();
     void usageErrors_data();
     void usageErrors();
+    void helpIsTheReadmes();
+    void oneCauseOneFailure();
+    void serialFailuresSayWhy_data();
+    void serialFailuresSayWhy();
 
 private:
     QTemporaryDir dir_;
 };
-
-namespace {
-
-// Limits every simulated receiver keeps, so that a row's one tightened limit is the only one judged to fail.
-const QStringList LooseLimits{"--max-ttff",  "10",   "--min-availability", "0",   "--min-sats",  "0",
-                              "--min-snr4",  "0",    "--max-hdop",         "99",  "--max-cep50", "1000",
-                              "--max-cep95", "1000", "--max-rejected",     "100", "--min-rate",  "0"};
-
-// A receiver played by nmea-replay on a pseudo-terminal of its own, fast and unpaced.
-class Replay {
-public:
-    explicit Replay(const QStringList& arguments) {
-        process_.start(NMEA_REPLAY, QStringList{"--speed", "8", "--baud", "0", "--seed", "5"} + arguments);
-        if (process_.waitForStarted() && process_.waitForReadyRead(10000))
-            path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~Replay() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    const QString& path() const { return path_; }
-    void unplug() { ::kill(static_cast<pid_t>(process_.processId()), SIGKILL); }
-
-private:
-    QProcess process_;
-    QString path_;
-};
-
-QString capture(const char* name) {
-    return QStringLiteral(GPSTEST_NMEA_DIR "/gpsd-%1.nmea").arg(QLatin1String(name));
-}
-
-struct Outcome {
-    int exitCode = -1;
-    QString output, errors;
-};
-
-Outcome finish(QProcess& check) {
-    Outcome outcome;
-    if (check.state() != QProcess::NotRunning) check.waitForFinished(60000);
-    if (check.state() != QProcess::NotRunning || check.exitStatus() != QProcess::NormalExit) return outcome;
-    outcome.exitCode = check.exitCode();
-    outcome.output = QString::fromLocal8Bit(check.readAllStandardOutput());
-    outcome.errors = QString::fromLocal8Bit(check.readAllStandardError());
-    return outcome;
-}
-
-Outcome runCheck(const QStringList& arguments) {
-    QProcess check;
-    check.start(GPSTEST_CHECK, arguments);
-    return finish(check);
-}
-
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-const QJsonObject receiver(const QJsonObject& report, const QString& port) {
-    for (const QJsonValue value : report["receivers"].toArray())
-        if (value["port"].toString() == port) return value.toObject();
-    return {};
-}
-
-QStringList failedVerdicts(const QJsonObject& receiver) {
-    QStringList failed;
-    for (const QJsonValue verdict : receiver["verdicts"].toArray())
-        if (!verdict["passed"].toBool()) failed << verdict["name"].toString();
-    return failed;
-}
-
-// "suite case" for each failure element of a JUnit file, and the number of test cases.
-QStringList junitFailures(const QString& path, int& cases) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {"unreadable"};
-    QXmlStreamReader xml(&file);
-    QStringList failures;
-    QString suite, testCase;
-    cases = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"testsuite") suite = xml.attributes().value("name").toString();
-        if (xml.name() == u"testcase") testCase = xml.attributes().value("name").toString(), ++cases;
-        if (xml.name() == u"failure") failures << suite + " " + testCase;
-    }
-    return xml.hasError() ? QStringList{xml.errorString()} : failures;
-}
-
-// The progress line that tells of a receiver's first fix.
-QRegularExpression fixLine(const QString& port) {
-    return QRegularExpression("^" + QRegularExpression::escape(port) + "  \\d+ s  fix after",
-                              QRegularExpression::MultilineOption);
-}
-
-} // namespace
 
 void TestCheckRun::judgesEachThreshold_data() {
     QTest::addColumn<QStringList>("replay");
@@ -197,9 +104,10 @@ void TestCheckRun::judgesFourAtOnce() {
     QCOMPARE(failedVerdicts(receiver(report, simulated.path())), QStringList{});
     QCOMPARE(failedVerdicts(receiver(report, careless.path())), QStringList{"max-rejected"});
 
-    int cases = 0;
-    QCOMPARE(junitFailures(junit, cases), QStringList{careless.path() + " max-rejected"});
-    QCOMPARE(cases, 4 * 4); // link and the default limits: max-ttff, min-availability, max-rejected
+    const JunitReading reading = ReadJunit(junit);
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.failures, QStringList{careless.path() + " max-rejected"});
+    QCOMPARE(reading.cases, 4 * 4); // link and the default limits: max-ttff, min-availability, max-rejected
     // Not on a terminal: plain progress lines, each receiver's first fix among them.
     for (const Replay* replay : {&quectel, &skytraq, &simulated, &careless})
         QVERIFY2(outcome.output.contains(fixLine(replay->path())), qPrintable(outcome.output));
@@ -226,13 +134,16 @@ void TestCheckRun::failsAReceiverUnpluggedMidway() {
     const QJsonObject gone = receiver(report, leavingPath);
     QCOMPARE(failedVerdicts(gone), QStringList{"link"});
     const QString failure = gone["failure"].toString();
-    QVERIFY2(failure == "vanished: " + leavingPath + " is gone" || failure.startsWith("went silent: no data for"),
+    QVERIFY2(failure == "vanished: " + leavingPath + " is gone" || failure == "vanished: " + leavingPath + " hung up",
              qPrintable(failure));
+    QCOMPARE(skippedVerdicts(gone), (QStringList{"max-ttff", "min-availability", "max-rejected"}));
     QVERIFY(gone["figures"]["listened_s"].toDouble() < 3.9);
     QCOMPARE(failedVerdicts(receiver(report, staying.path())), QStringList{});
     QVERIFY(receiver(report, staying.path())["figures"]["listened_s"].toDouble() >= 4);
-    int cases = 0;
-    QCOMPARE(junitFailures(junit, cases), QStringList{leavingPath + " link"});
+    const JunitReading reading = ReadJunit(junit);
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.failures, QStringList{leavingPath + " link"});
+    QCOMPARE(reading.skipped.size(), 3);
     QVERIFY((heard + outcome.output).contains(leavingPath + "  FAILED: " + failure));
 }
 
@@ -260,20 +171,52 @@ void TestCheckRun::endsWhenSettledAndSendsNothing() {
     QCOMPARE(line.readSent(), QByteArray());
 }
 
-void TestCheckRun::interruptedRunStillReports() {
+void TestCheckRun::interruptedRunIsIncomplete_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Ctrl+C") << SIGINT << "SIGINT";
+    QTest::newRow("terminated") << SIGTERM << "SIGTERM";
+    QTest::newRow("hung up") << SIGHUP << "SIGHUP";
+}
+
+// Stopped early, the run ends at once and says it is incomplete: never a pass.
+void TestCheckRun::interruptedRunIsIncomplete() {
+    QFETCH(int, signal);
+    QFETCH(QString, name);
     Replay receiver1({});
-    const QString json = dir_.filePath("interrupted.json");
+    const QString json = dir_.filePath("interrupted.json"), junit = dir_.filePath("interrupted.xml");
     QProcess check;
-    check.start(GPSTEST_CHECK, LooseLimits + QStringList{"--max-ttff", "60", "--json", json, receiver1.path()});
+    check.start(GPSTEST_CHECK, LooseLimits + QStringList{"--duration", "60", "--json", json, "--junit", junit,
+                                                         receiver1.path(), "/dev/gpstest-absent-receiver"});
     QString heard;
     QTRY_VERIFY_WITH_TIMEOUT(
         (heard += QString::fromLocal8Bit(check.readAllStandardOutput())).contains(fixLine(receiver1.path())), 10000);
-    check.terminate();
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ::kill(static_cast<pid_t>(check.processId()), signal);
     const Outcome outcome = finish(check);
-    QCOMPARE(outcome.exitCode, 0);
-    const QJsonObject judged = receiver(readJson(json), receiver1.path());
+    QVERIFY2(sinceSignal.elapsed() < 3000, qPrintable(QString::number(sinceSignal.elapsed())));
+    QCOMPARE(outcome.exitCode, 3);
+    QVERIFY2(outcome.output.contains(
+                 QRegularExpression("\n" + QRegularExpression::escape(receiver1.path()) + " +INCOMPLETE ")),
+             qPrintable(outcome.output));
+    QVERIFY(outcome.output.contains("Interrupted by " + name + " after "));
+
+    const QJsonObject report = readJson(json);
+    QCOMPARE(report["interrupted"].toBool(), true);
+    QCOMPARE(report["interrupted_by"].toString(), name);
+    QCOMPARE(report["result"].toString(), QStringLiteral("INCOMPLETE"));
+    QVERIFY(report["run_s"].toDouble() < 30);
+    const QJsonObject judged = receiver(report, receiver1.path());
+    QCOMPARE(judged["result"].toString(), QStringLiteral("INCOMPLETE"));
     QCOMPARE(failedVerdicts(judged), QStringList{});
+    QCOMPARE(skippedVerdicts(judged).size(), 9);
     QVERIFY(judged["figures"]["listened_s"].toDouble() < 30);
+    // A receiver that had failed before stays failed.
+    QCOMPARE(receiver(report, "/dev/gpstest-absent-receiver")["result"].toString(), QStringLiteral("FAIL"));
+    const JunitReading reading = ReadJunit(junit);
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.failures, QStringList{"/dev/gpstest-absent-receiver link"});
 }
 
 void TestCheckRun::usageErrors_data() {
@@ -284,16 +227,111 @@ void TestCheckRun::usageErrors_data() {
                                << "gpstest-check: max-ttff needs a number of 0 or more or off, not \"soon\"\n";
     QTest::newRow("no thresholds file") << QStringList{"--thresholds", "/nonexistent/limits.ini", "ttyUSB0"}
                                         << "gpstest-check: cannot read the thresholds file /nonexistent/limits.ini: ";
-    QTest::newRow("report unwritable") << QStringList{"--duration", "0.1", "--json", "/nonexistent/r.json", "/dev/null"}
-                                       << "gpstest-check: cannot write /nonexistent/r.json: ";
+    // Found before listening starts, not after the run.
+    QTest::newRow("report unwritable")
+        << QStringList{"--duration", "600", "--json", "/dev/null/r.json", "/dev/null"}
+        << "gpstest-check: cannot write /dev/null/r.json: cannot make the folder /dev/null";
+    QTest::newRow("report a folder") << QStringList{"--duration", "600", "--junit", "/tmp", "/dev/null"}
+                                     << "gpstest-check: cannot write /tmp: it is a folder";
+    QTest::newRow("recordings nowhere") << QStringList{"--duration", "600", "--record-dir", "/dev/null/captures", "a"}
+                                        << "gpstest-check: cannot write /dev/null/captures: cannot make the folder";
+    QTest::newRow("a share above all") << QStringList{"--min-availability", "150", "ttyUSB0"}
+                                       << "gpstest-check: min-availability needs a number from 0 to 100 or off";
+    QTest::newRow("baud of no line") << QStringList{"--baud", "9601", "ttyUSB0"}
+                                     << "gpstest-check: unsupported baud rate '9601'";
+    // Typos in a source's name are usage errors, not receivers that failed.
+    QTest::newRow("tcp without its port") << QStringList{"tcp://127.0.0.1"}
+                                          << "gpstest-check: tcp://127.0.0.1: no port: name the source as "
+                                             "tcp://HOST:PORT\n";
+    QTest::newRow("udp port out of range")
+        << QStringList{"udp://:99999"} << "gpstest-check: udp://:99999: port 99999 is out of range (1–65535)\n";
+    QTest::newRow("gpsd of nowhere") << QStringList{"gpsd://"} << "gpstest-check: gpsd://: no host";
+    QTest::newRow("capture of nothing") << QStringList{"file:"} << "gpstest-check: file:: no path";
+    QTest::newRow("web page") << QStringList{"ttyUSB0", "http://192.168.1.5/nmea"}
+                              << "gpstest-check: http://192.168.1.5/nmea: unknown kind of source";
 }
 
 void TestCheckRun::usageErrors() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QElapsedTimer run;
+    run.start();
     const Outcome outcome = runCheck(arguments);
     QCOMPARE(outcome.exitCode, 2);
     QVERIFY2(outcome.errors.startsWith(message), qPrintable(outcome.errors));
+    QVERIFY(outcome.output.isEmpty());
+    QVERIFY(run.elapsed() < 5000);
+}
+
+// The README shows --help as it is, so that the two never drift apart.
+void TestCheckRun::helpIsTheReadmes() {
+    const Outcome outcome = runCheck({"--help"});
+    QCOMPARE(outcome.exitCode, 0);
+    QFile readme(QStringLiteral(GPSTEST_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString opening = QStringLiteral("`gpstest-check --help`:\n\n```\n");
+    const qsizetype start = text.indexOf(opening) + opening.size();
+    QVERIFY(start >= opening.size());
+    QCOMPARE(text.mid(start, text.indexOf(QStringLiteral("```"), start) - start), outcome.output);
+}
+
+// The README's example where none of its receivers is plugged in: four failures, one per receiver, at once.
+void TestCheckRun::oneCauseOneFailure() {
+    QStringList ports;
+    for (int index = 0; index < 4; ++index)
+        ports << QStringLiteral("/dev/gpstest-absent-%1").arg(index);
+    const QString json = dir_.filePath("absent.json"), junit = dir_.filePath("absent.xml");
+    QElapsedTimer run;
+    run.start();
+    const Outcome outcome = runCheck(QStringList{"--duration", "120", "--reference", "22.5431,113.9394", "--max-ttff",
+                                                 "45", "--min-snr4", "38", "--max-cep50", "2.5", "--max-cep95", "6",
+                                                 "--talkers", "GN", "--json", json, "--junit", junit} +
+                                     ports);
+    QVERIFY(run.elapsed() < 10000);
+    QCOMPARE(outcome.exitCode, 1);
+    const JunitReading reading = ReadJunit(junit);
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.failures.size(), 4);
+    QCOMPARE(reading.skipped.size(), 4 * 7);
+    for (const QString& port : ports) {
+        QVERIFY(reading.failures.contains(port + " link"));
+        QCOMPARE(receiver(readJson(json), port)["failure"].toString(), "cannot open " + port + ": not found");
+        QVERIFY(outcome.output.contains(port + " FAIL link: cannot open " + port + ": not found\n"));
+    }
+    QCOMPARE(outcome.output.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 4);
+}
+
+void TestCheckRun::serialFailuresSayWhy_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("failure"); // "<line>" for the pseudo-terminal's device
+    QTest::newRow("not plugged in") << "gpstest-absent"
+                                    << "cannot open /dev/gpstest-absent: not found";
+    QTest::newRow("COM port beyond the machine's") << "COM100"
+                                                   << "cannot open /dev/ttyS99: not found";
+    QTest::newRow("a folder") << "/tmp"
+                              << "cannot open /tmp: not a serial device";
+    QTest::newRow("no line at all") << "/dev/null"
+                                    << "cannot open /dev/null: not a serial device";
+    QTest::newRow("held by another program") << "<line>"
+                                             << "cannot open <line>: in use by another program";
+}
+
+// As the monitor's census says it: the device the name stands for, and why it did not open.
+void TestCheckRun::serialFailuresSayWhy() {
+    QFETCH(QString, port);
+    QFETCH(QString, failure);
+    PseudoTerminal line;
+    const int holder = ::open(qPrintable(line.devicePath()), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0);
+    port.replace("<line>", line.devicePath());
+    failure.replace("<line>", line.devicePath());
+    const QString json = dir_.filePath("serial.json");
+    const Outcome outcome = runCheck({"--duration", "30", "--json", json, port});
+    ::close(holder);
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(receiver(readJson(json), port)["failure"].toString(), failure);
+    QVERIFY2(outcome.output.contains(port + "  FAILED: " + failure + "\n"), qPrintable(outcome.output));
 }
 
 QTEST_GUILESS_MAIN(TestCheckRun)

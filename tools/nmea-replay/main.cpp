@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -22,8 +23,9 @@ namespace {
 
 const char* const Usage = R"(Usage: nmea-replay [options] [CAPTURE]
 
-Creates a pseudo-terminal and prints the path of its serial side as the first line of output;
-open that path (or the --link) as the receiver's serial port. Runs until SIGINT or SIGTERM.
+Creates a pseudo-terminal and prints the path of its serial side as the first line of output, and
+"seed N" as the second; open that path (or the --link) as the receiver's serial port. Runs until SIGINT
+or SIGTERM.
 
 With CAPTURE, a file of NMEA sentences recorded from a receiver, replays it in a loop, one burst
 per time of fix each second. Without it, simulates a receiver at a fixed position: GGA, GSA, RMC
@@ -41,7 +43,7 @@ Options:
   --lat DEG       simulated latitude in degrees, negative south (default 22.5431)
   --lon DEG       simulated longitude in degrees, negative west (default 113.9394)
   --alt M         simulated altitude in metres (default 45)
-  --seed N        seed of the simulation's randomness (default: the time)
+  --seed N        seed of the simulation's randomness, to repeat a run (default: a fresh one each run)
   --fix-delay S   simulate a receiver still searching for S seconds: no fix, no position (default 0)
   --noise M       simulated position noise, metres per horizontal axis (default 2.5)
   --snr-offset DB add DB (may be negative) to every simulated satellite's signal (default 0)
@@ -69,7 +71,8 @@ struct Options {
     double delay = 0;
     const TReceiverFamily* family = nullptr; // none: every family's restarts are answered
     RestartTimes restartTimes;
-    unsigned seed = static_cast<unsigned>(std::time(nullptr));
+    // Never the same for two started at once, as a seed from the time of day would be.
+    unsigned seed = std::random_device()();
 };
 
 double Number(const char* option, const char* text) {
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
         const Options options = Parse(argc, argv);
         InstallStopHandlers();
         ReceiverLine line;
-        std::printf("%s\n", line.SerialPath().c_str());
+        std::printf("%s\nseed %u\n", line.SerialPath().c_str(), options.seed);
         std::fflush(stdout);
         if (options.link) MakeLink(*options.link, line.SerialPath());
         Sent sent;

@@ -1,8 +1,10 @@
 #include "CheckLimits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -11,44 +13,26 @@ using enum TBound;
 
 // The defaults judge what every receiver must do: fix within a minute, hold it, and send clean sentences.
 const std::array<TLimitRow, MeasureCount> Rows{{
-    {Ttff, "max-ttff", AtMost, "TTFF", "s", 1, 60.0},
-    {Availability, "min-availability", AtLeast, "Fix", "%", 1, 90.0},
-    {SatellitesUsed, "min-sats", AtLeast, "Sats", "", 1, std::nullopt},
-    {Snr4, "min-snr4", AtLeast, "SNR4", "dB-Hz", 1, std::nullopt},
-    {Hdop, "max-hdop", AtMost, "HDOP", "", 2, std::nullopt},
-    {Cep50, "max-cep50", AtMost, "CEP50", "m", 2, std::nullopt},
-    {Cep95, "max-cep95", AtMost, "CEP95", "m", 2, std::nullopt},
-    {MeanError, "max-mean-error", AtMost, "Error", "m", 2, std::nullopt},
-    {Rejected, "max-rejected", AtMost, "Rejected", "%", 2, 1.0},
-    {ByteRate, "min-rate", AtLeast, "B/s", "B/s", 0, std::nullopt},
+    {Ttff, "max-ttff", AtMost, "TTFF", "s", 1, 60.0, std::nullopt, "S", "Time to first fix, seconds"},
+    {Availability, "min-availability", AtLeast, "Fix", "%", 1, 90.0, 100.0, "P",
+     "Share of fix epochs with a fix, percent"},
+    {SatellitesUsed, "min-sats", AtLeast, "Sats", "", 1, std::nullopt, 99.0, "N", "Satellites used, median"},
+    {Snr4, "min-snr4", AtLeast, "SNR4", "dB-Hz", 1, std::nullopt, 99.0, "DB",
+     "Mean SNR of the four strongest satellites, dB-Hz"},
+    {Hdop, "max-hdop", AtMost, "HDOP", "", 2, std::nullopt, std::nullopt, "X", "HDOP, median"},
+    {Cep50, "max-cep50", AtMost, "CEP50", "m", 2, std::nullopt, std::nullopt, "M", "CEP50, metres"},
+    {Cep95, "max-cep95", AtMost, "CEP95", "m", 2, std::nullopt, std::nullopt, "M", "CEP95, metres"},
+    {MeanError, "max-mean-error", AtMost, "Error", "m", 2, std::nullopt, std::nullopt, "M",
+     "Metres from the mean position to the reference (needs --reference)"},
+    {Rejected, "max-rejected", AtMost, "Rejected", "%", 2, 1.0, 100.0, "P",
+     "Sentences rejected for bad checksums or layouts, percent"},
+    {ByteRate, "min-rate", AtLeast, "B/s", "B/s", 0, std::nullopt, std::nullopt, "B", "Bytes per second"},
 }};
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Drops TOML's quotes and brackets around a value: "GP,GL", ["GP", "GL"] and GP,GL read alike.
-std::string Unquoted(std::string_view value) {
-    std::string plain;
-    for (const char c : value)
-        if (c != '"' && c != '\'' && c != '[' && c != ']' && c != ' ') plain += c;
-    return plain;
-}
-
-std::vector<std::string> TalkerList(std::string_view value) {
-    std::vector<std::string> talkers;
-    for (std::string_view talker : CommaParts(value)) {
-        talker = Trim(talker);
-        if (talker.size() != 2)
-            throw EUsageError("talkers: \"" + std::string(talker) + "\" is not a two-letter talker");
-        std::string upper(talker);
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-        talkers.push_back(upper);
-    }
-    return talkers;
 }
 
 } // namespace
@@ -83,6 +67,12 @@ const TLimitRow* FindLimitRow(std::string_view key) {
     return row == Rows.end() ? nullptr : &*row;
 }
 
+std::string LimitNeeds(const TLimitRow& row) {
+    char range[48] = "of 0 or more";
+    if (row.Most) std::snprintf(range, sizeof range, "from 0 to %g", *row.Most);
+    return std::string(row.Key) + " needs a number " + range + " or off";
+}
+
 std::optional<double> ParseDecimal(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -98,41 +88,34 @@ TLimits::TLimits() {
 
 bool TLimits::Set(std::string_view key, std::string_view value) {
     if (key == "talkers") {
-        Talkers = value == "off" || value.empty() ? std::vector<std::string>{} : TalkerList(value);
+        std::vector<std::string> talkers;
+        if (value != "off" && !value.empty())
+            for (const std::string_view talker : CommaParts(value))
+                talkers.emplace_back(Trim(talker));
+        SetTalkers(talkers);
         return true;
     }
     const TLimitRow* row = FindLimitRow(key);
     if (!row) return false;
-    auto& limit = Values[static_cast<std::size_t>(row->Measure)];
-    if (value == "off") {
-        limit.reset();
-        return true;
-    }
-    limit = ParseDecimal(value);
-    if (!limit || *limit < 0)
-        throw EUsageError(std::string(key) + " needs a number of 0 or more or off, not \"" + std::string(value) + "\"");
+    const std::optional<double> number = ParseDecimal(value);
+    if (value != "off" && !number) throw EUsageError(LimitNeeds(*row) + ", not \"" + std::string(value) + "\"");
+    SetLimit(*row, number, value);
     return true;
 }
 
-void ReadLimitsFile(std::string_view text, std::string_view origin, TLimits& limits) {
-    int lineNumber = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        line = Trim(line.substr(0, line.find_first_of("#;")));
-        if (line.empty() || line.front() == '[') continue;
-        const std::string where = std::string(origin) + ":" + std::to_string(lineNumber) + ": ";
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) throw EUsageError(where + "expected key = value");
-        const std::string_view key = Trim(line.substr(0, equals));
-        try {
-            if (!limits.Set(key, Unquoted(Trim(line.substr(equals + 1)))))
-                throw EUsageError("unknown threshold \"" + std::string(key) + "\"");
-        } catch (const EUsageError& error) {
-            throw EUsageError(where + error.what());
-        }
+void TLimits::SetLimit(const TLimitRow& row, std::optional<double> value, std::string_view written) {
+    if (value && (*value < 0 || (row.Most && *value > *row.Most)))
+        throw EUsageError(LimitNeeds(row) + ", not \"" + std::string(written) + "\"");
+    Values[static_cast<std::size_t>(row.Measure)] = value;
+}
+
+void TLimits::SetTalkers(const std::vector<std::string>& talkers) {
+    std::vector<std::string> upper;
+    for (std::string talker : talkers) {
+        const bool letters = std::all_of(talker.begin(), talker.end(), [](char c) { return std::isalpha(c & 0xff); });
+        if (talker.size() != 2 || !letters) throw EUsageError("talkers: \"" + talker + "\" is not a two-letter talker");
+        std::transform(talker.begin(), talker.end(), talker.begin(), [](char c) { return std::toupper(c & 0xff); });
+        upper.push_back(std::move(talker));
     }
+    Talkers = std::move(upper);
 }

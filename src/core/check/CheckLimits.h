@@ -1,4 +1,4 @@
-// The limits a receiver under test must keep: one row per figure, read alike from the command line
+// The limits a receiver under test must keep: one row per figure, set alike from the command line
 // (--max-ttff 45) and from a thresholds file (max-ttff = 45).
 #pragma once
 
@@ -42,12 +42,17 @@ struct TLimitRow {
     std::string_view Unit;  // after the value, may be empty
     int Decimals;           // as the value is shown
     std::optional<double> Default;
+    std::optional<double> Most;   // the highest limit that can be met (100 for a percentage); none: no bound
+    std::string_view ValueName;   // in the option's help: "S", "P" …
+    std::string_view Description; // the option's help, without its default
 };
 
 const std::array<TLimitRow, MeasureCount>& LimitRows();
 const TLimitRow& LimitRow(TMeasure measure);
 // The row whose key is key ("max-ttff"), none for any other text.
 const TLimitRow* FindLimitRow(std::string_view key);
+// What the row's limit must be, as a message begins: "min-sats needs a number from 0 to 99 or off".
+std::string LimitNeeds(const TLimitRow& row);
 
 struct TLimits {
     std::array<std::optional<double>, MeasureCount> Values; // none: not judged
@@ -55,14 +60,16 @@ struct TLimits {
 
     TLimits(); // the defaults
     std::optional<double> operator[](TMeasure measure) const { return Values[static_cast<std::size_t>(measure)]; }
-    // key is a row's key or "talkers"; "off" drops the limit. Raises EUsageError naming key for a bad value
-    // and returns false for a key that is none of these.
+    // As a command line writes it: key is a row's key or "talkers", value a number or a list of talkers
+    // ("GP,GL"), "off" drops the limit. Raises EUsageError naming key for a bad value and returns false for a
+    // key that is none of these.
     bool Set(std::string_view key, std::string_view value);
+    // The row's limit, none to drop it; written is the value as the user wrote it, for the message of the
+    // EUsageError raised when it is below 0 or above the row's Most.
+    void SetLimit(const TLimitRow& row, std::optional<double> value, std::string_view written);
+    // Two letters each, in either case; raises EUsageError for any other.
+    void SetTalkers(const std::vector<std::string>& talkers);
 };
-
-// key = value lines ('#' and ';' begin comments, [sections] and quotes are ignored, so a small INI or TOML
-// file reads alike). Raises EUsageError with origin and the line number.
-void ReadLimitsFile(std::string_view text, std::string_view origin, TLimits& limits);
 
 // The parts of text between commas ("a,,b" gives "a", "", "b").
 std::vector<std::string_view> CommaParts(std::string_view text);

@@ -18,6 +18,10 @@ const TVerdict* VerdictOf(const TCheckResult& result, std::string_view key) {
     return found == result.Verdicts.end() ? nullptr : &*found;
 }
 
+bool JudgedFailed(const TVerdict* verdict) {
+    return verdict && !verdict->Passed && verdict->Skipped.empty();
+}
+
 std::string Padded(const std::string& text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
@@ -58,15 +62,15 @@ std::string ResultTable(std::span<const TCheckResult> results) {
     }
     rows[0].push_back("Talkers");
     for (const TCheckResult& result : results) {
-        std::vector<std::string> cells{result.Port, result.Passed() ? "PASS" : "FAIL"};
+        std::vector<std::string> cells{result.Port, std::string(OutcomeName(result.Outcome()))};
         for (const TLimitRow& row : LimitRows()) {
             const TVerdict* verdict = VerdictOf(result, row.Key);
             cells.push_back(Plain(row, MeasuredValue(result.Figures, row.Measure)) +
-                            (verdict && !verdict->Passed ? "*" : ""));
+                            (JudgedFailed(verdict) ? "*" : ""));
         }
         const TVerdict* talkers = VerdictOf(result, "talkers");
         cells.push_back((result.Figures.Talkers.empty() ? "-" : JoinedOrNone(result.Figures.Talkers, ",")) +
-                        (talkers && !talkers->Passed ? "*" : ""));
+                        (JudgedFailed(talkers) ? "*" : ""));
         rows.push_back(std::move(cells));
     }
     std::vector<std::size_t> widths(rows[0].size(), 0);
@@ -80,8 +84,15 @@ std::string ResultTable(std::span<const TCheckResult> results) {
             line += column + 1 < cells.size() ? Padded(cells[column], widths[column] + 2) : cells[column];
         table += line + "\n";
     }
-    for (const TCheckResult& result : results)
+    for (const TCheckResult& result : results) {
         for (const TVerdict& verdict : result.Verdicts)
-            if (!verdict.Passed) table += result.Port + " FAIL " + verdict.Key + ": " + verdict.Message + "\n";
+            if (JudgedFailed(&verdict)) table += result.Port + " FAIL " + verdict.Key + ": " + verdict.Message + "\n";
+        if (result.Outcome() == TOutcome::Incomplete)
+            table += result.Port + " INCOMPLETE: interrupted " +
+                     (result.Figures.Opened
+                          ? "after " + FormatFigure(LimitRow(TMeasure::Ttff), result.Figures.ListenedSeconds)
+                          : std::string("while waiting for the port")) +
+                     "\n";
+    }
     return table;
 }

@@ -7,6 +7,7 @@ namespace {
 
 // Why a figure could not be measured.
 std::string Unmeasured(TMeasure measure, const TCheckFigures& figures) {
+    if (!figures.Opened) return "the port did not open";
     switch (measure) {
     case TMeasure::Ttff:
         return "no fix in " + FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds);
@@ -22,7 +23,7 @@ std::string Unmeasured(TMeasure measure, const TCheckFigures& figures) {
 }
 
 TVerdict JudgeLimit(const TLimitRow& row, double limit, const TCheckFigures& figures) {
-    TVerdict verdict{std::string(row.Key), MeasuredValue(figures, row.Measure), limit, false, {}};
+    TVerdict verdict{std::string(row.Key), MeasuredValue(figures, row.Measure), limit, false, {}, {}};
     if (!verdict.Value) {
         verdict.Message = Unmeasured(row.Measure, figures);
         return verdict;
@@ -37,7 +38,7 @@ TVerdict JudgeTalkers(const std::vector<std::string>& wanted, const std::vector<
     std::vector<std::string> missing;
     for (const std::string& talker : wanted)
         if (std::find(seen.begin(), seen.end(), talker) == seen.end()) missing.push_back(talker);
-    TVerdict verdict{"talkers", std::nullopt, std::nullopt, missing.empty(), {}};
+    TVerdict verdict{"talkers", std::nullopt, std::nullopt, missing.empty(), {}, {}};
     verdict.Message = missing.empty()
                           ? "seen " + JoinedOrNone(seen, ", ")
                           : "not seen: " + JoinedOrNone(missing, ", ") + " (seen " + JoinedOrNone(seen, ", ") + ")";
@@ -46,11 +47,28 @@ TVerdict JudgeTalkers(const std::vector<std::string>& wanted, const std::vector<
 
 } // namespace
 
-bool TCheckResult::Passed() const {
-    return std::all_of(Verdicts.begin(), Verdicts.end(), [](const TVerdict& verdict) { return verdict.Passed; });
+TOutcome TCheckResult::Outcome() const {
+    if (!Figures.Failure.empty()) return TOutcome::Fail;
+    if (Figures.Interrupted) return TOutcome::Incomplete;
+    const bool passed =
+        std::all_of(Verdicts.begin(), Verdicts.end(), [](const TVerdict& verdict) { return verdict.Passed; });
+    return passed ? TOutcome::Pass : TOutcome::Fail;
+}
+
+std::string_view OutcomeName(TOutcome outcome) {
+    switch (outcome) {
+    case TOutcome::Pass:
+        return "PASS";
+    case TOutcome::Fail:
+        break;
+    case TOutcome::Incomplete:
+        return "INCOMPLETE";
+    }
+    return "FAIL";
 }
 
 std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measure) {
+    if (!figures.Opened) return std::nullopt;
     const std::uint64_t sentences = figures.Sentences.Accepted + figures.Sentences.RejectedTotal();
     switch (measure) {
     case TMeasure::Ttff:
@@ -86,15 +104,31 @@ std::string FormatFigure(const TLimitRow& row, double value) {
 }
 
 std::vector<TVerdict> Judge(const TCheckFigures& figures, const TLimits& limits) {
-    std::vector<TVerdict> verdicts;
-    verdicts.push_back({"link", std::nullopt, std::nullopt, figures.Failure.empty(),
-                        figures.Failure.empty()
-                            ? "listened " + FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds)
-                            : figures.Failure});
+    const std::string listened = FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds);
+    TVerdict link{"link", std::nullopt, std::nullopt, true, "listened " + listened, {}};
+    std::string skipped;
+    if (!figures.Failure.empty()) {
+        link.Passed = false;
+        link.Message = figures.Failure;
+        skipped = "not judged: the link failed";
+    } else if (figures.Interrupted && figures.Opened) {
+        link.Message += " before the run was interrupted";
+        skipped = "not judged: the run was interrupted after " + listened;
+    } else if (figures.Interrupted) {
+        link.Passed = false;
+        link.Message = "the port had not opened";
+        link.Skipped = skipped = "not judged: the run was interrupted while waiting for the port";
+    }
+    std::vector<TVerdict> verdicts{link};
     for (const TLimitRow& row : LimitRows())
         if (const std::optional<double> limit = limits[row.Measure])
             verdicts.push_back(JudgeLimit(row, *limit, figures));
     if (!limits.Talkers.empty()) verdicts.push_back(JudgeTalkers(limits.Talkers, figures.Talkers));
+    if (!skipped.empty())
+        for (auto verdict = verdicts.begin() + 1; verdict != verdicts.end(); ++verdict) {
+            verdict->Passed = false;
+            verdict->Skipped = skipped;
+        }
     return verdicts;
 }
 

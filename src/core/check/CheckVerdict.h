@@ -1,4 +1,5 @@
-// The verdicts on one receiver's figures: one per limit set, after one on the link itself.
+// The verdicts on one receiver's figures: one per limit set, after one on the link itself. When the link failed
+// or the run was interrupted, the limits are not judged: their verdicts say why they were skipped.
 #pragma once
 
 #include "CheckLimits.h"
@@ -14,14 +15,22 @@ struct TVerdict {
     std::optional<double> Limit; // none for link and talkers
     bool Passed = false;
     std::string Message; // what was found, e.g. "TTFF 12.3 s, limit 45 s" or "no fix"
+    std::string Skipped; // why it was not judged ("not judged: the link failed"); empty when it was
 };
+
+enum class TOutcome : std::uint8_t { Pass, Fail, Incomplete };
 
 struct TCheckResult {
     std::string Port;
     TCheckFigures Figures;
     std::vector<TVerdict> Verdicts;
-    bool Passed() const;
+    // Fail when the link or any judged limit failed, Incomplete when the run was interrupted first.
+    TOutcome Outcome() const;
+    bool Passed() const { return Outcome() == TOutcome::Pass; }
 };
+
+// "PASS", "FAIL", "INCOMPLETE".
+std::string_view OutcomeName(TOutcome outcome);
 
 // The figure a limit judges, as the limit's unit has it (percent for shares); none when not measured.
 std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measure);

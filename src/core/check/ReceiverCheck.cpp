@@ -34,17 +34,18 @@ std::optional<double> TMedianCounter::Median() const {
 }
 
 std::optional<double> StrongestFourMean(std::span<const TSatellite> satellites) {
-    // A satellite heard on two signals counts once, with its stronger one.
+    // A satellite heard on two signals counts once, with its stronger one: sorted by satellite, strongest first,
+    // the first of each satellite is kept.
     std::vector<std::pair<std::uint32_t, int>> strongest;
-    for (const TSatellite& satellite : satellites) {
-        if (satellite.Snr < 0) continue;
-        const std::uint32_t key = static_cast<std::uint32_t>(satellite.System) << 16 | satellite.Svid;
-        const auto same = std::find_if(strongest.begin(), strongest.end(), [key](auto& s) { return s.first == key; });
-        if (same == strongest.end())
-            strongest.emplace_back(key, satellite.Snr);
-        else
-            same->second = std::max<int>(same->second, satellite.Snr);
-    }
+    strongest.reserve(satellites.size());
+    for (const TSatellite& satellite : satellites)
+        if (satellite.Snr >= 0)
+            strongest.emplace_back(static_cast<std::uint32_t>(satellite.System) << 16 | satellite.Svid, satellite.Snr);
+    std::sort(strongest.begin(), strongest.end(),
+              [](auto& a, auto& b) { return a.first != b.first ? a.first < b.first : a.second > b.second; });
+    strongest.erase(
+        std::unique(strongest.begin(), strongest.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+        strongest.end());
     if (strongest.size() < 4) return std::nullopt;
     std::partial_sort(strongest.begin(), strongest.begin() + 4, strongest.end(),
                       [](auto& a, auto& b) { return a.second > b.second; });
@@ -97,6 +98,12 @@ void TReceiverCheck::Stop(std::int64_t nowMs) {
     if (!EndMs) EndMs = nowMs;
 }
 
+void TReceiverCheck::Interrupt(std::int64_t nowMs) {
+    if (EndMs) return;
+    Interrupted = true;
+    Stop(nowMs);
+}
+
 std::optional<std::int64_t> TReceiverCheck::QuietMs(std::int64_t nowMs) const {
     if (!Listening()) return std::nullopt;
     return nowMs - LastByteMs.value_or(*OpenedMs);
@@ -105,7 +112,9 @@ std::optional<std::int64_t> TReceiverCheck::QuietMs(std::int64_t nowMs) const {
 TCheckFigures TReceiverCheck::Figures(std::int64_t nowMs) const {
     TCheckFigures figures;
     figures.Failure = Failure;
+    figures.Interrupted = Interrupted;
     if (!OpenedMs) return figures;
+    figures.Opened = true;
     figures.ListenedSeconds = Seconds(EndMs.value_or(nowMs) - *OpenedMs);
     if (FirstFix) figures.TtffSeconds = Seconds(*FirstFix - *OpenedMs);
     figures.Availability = Receiver.FixAvailability();

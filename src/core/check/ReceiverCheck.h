@@ -36,7 +36,9 @@ struct TCheckFigures {
     TSentenceCounts Sentences;
     double RejectedShare = 0; // of all sentences, 0-1
     std::vector<std::string> Talkers;
-    std::string Failure; // why the receiver could not be listened to until the end; empty when it could
+    std::string Failure;      // why the receiver could not be listened to until the end; empty when it could
+    bool Opened = false;      // its port opened, and listening began
+    bool Interrupted = false; // the run was stopped before this receiver's verdicts were settled
 };
 
 // The median of values kept as counts per hundredth, so memory stays bounded however long the run.
@@ -61,8 +63,11 @@ public:
     void Fail(std::string reason, std::int64_t nowMs);
     // Listening ends normally.
     void Stop(std::int64_t nowMs);
+    // The run is stopped while this receiver is still listened to or waited for; nothing once it has ended.
+    void Interrupt(std::int64_t nowMs);
 
     bool Listening() const { return OpenedMs && !EndMs; }
+    bool Ended() const { return EndMs.has_value(); }
     bool Failed() const { return !Failure.empty(); }
     std::optional<std::int64_t> OpenedAtMs() const { return OpenedMs; }
     std::optional<std::int64_t> FirstFixMs() const { return FirstFix; }
@@ -88,6 +93,7 @@ private:
     double Snr4Sum = 0;
     std::size_t Snr4Samples = 0;
     std::string Failure;
+    bool Interrupted = false;
 };
 
 // The mean of the four strongest signals in view, none when fewer than four are tracked.

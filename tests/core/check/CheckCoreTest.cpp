@@ -1,67 +1,31 @@
-// The checker's judging core: thresholds, command line, verdicts, statistics and reports, without a port.
+// The checker's judging core: thresholds, verdicts, statistics and the table, without a port.
+#include "check/CheckFixtures.h"
 #include "check/CheckReport.h"
 #include "Sentences.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
-#include <QXmlStreamReader>
 
 class CheckCoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void thresholdsFromFileAndCommandLine();
-    void usageErrors_data();
-    void usageErrors();
+    void limitsRefused_data();
+    void limitsRefused();
     void verdicts_data();
     void verdicts();
+    void aFailedLinkSkipsTheLimits();
+    void anInterruptedReceiverIsIncomplete();
     void mediansAndStrongestSignals();
     void accuracyAboutAReference();
     void settling_data();
     void settling();
-    void reportsReadBack();
+    void table();
     void figuresFromSentences();
-    void capturesJudgedWithoutFault();
 };
 
 namespace {
-
-std::vector<std::string> Split(const QString& line) {
-    std::vector<std::string> arguments;
-    for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
-        arguments.push_back(word.toStdString());
-    return arguments;
-}
-
-TCheckOptions Parse(const QString& line, const std::string& file = {}) {
-    return ParseCheckOptions(Split(line), [&](const std::string&) { return file; });
-}
-
-// A receiver that did well for a minute.
-TCheckFigures GoodFigures() {
-    TCheckFigures figures;
-    figures.ListenedSeconds = 60;
-    figures.TtffSeconds = 4.2;
-    figures.Availability = 0.95;
-    figures.Fixes = 56;
-    figures.SatellitesUsed = 9;
-    figures.Snr4 = 41.5;
-    figures.Hdop = 0.9;
-    figures.Cep50 = 1.2;
-    figures.Cep95 = 3.1;
-    figures.MeanError = 0.8;
-    figures.Bytes = 30000;
-    figures.BytesPerSecond = 500;
-    figures.Sentences.Accepted = 990;
-    figures.Sentences.Rejected[0] = 10;
-    figures.RejectedShare = 0.01;
-    figures.Talkers = {"GN", "GP"};
-    return figures;
-}
 
 // A sentence with its checksum, as a receiver sends it.
 std::string Nmea(const QByteArray& body) {
@@ -76,84 +40,52 @@ TSatellite Tracked(TGnss system, int svid, int snr, int signal = 1) {
 
 } // namespace
 
-void CheckCoreTest::thresholdsFromFileAndCommandLine() {
-    const std::string file = "# bench limits\n[thresholds]\nmax-ttff = 45\nmin-snr4 = 38 ; dB-Hz\n"
-                             "max-cep50 = \"2.5\"\ntalkers = [\"gp\", \"GL\"]\nmax-rejected = off\n\n";
-    const TCheckOptions options = Parse("--thresholds t.toml --max-ttff=30 --min-sats 6 /dev/ttyUSB0", file);
-    const TLimits& limits = options.Limits;
-    QCOMPARE(limits[TMeasure::Ttff], 30.0); // the command line wins over the file
-    QCOMPARE(limits[TMeasure::Snr4], 38.0);
-    QCOMPARE(limits[TMeasure::Cep50], 2.5);
-    QCOMPARE(limits[TMeasure::SatellitesUsed], 6.0);
-    QCOMPARE(limits[TMeasure::Availability], 90.0); // a default stays
-    QVERIFY(!limits[TMeasure::Rejected]);
-    QVERIFY(!limits[TMeasure::Hdop]);
-    QCOMPARE(limits.Talkers, (std::vector<std::string>{"GP", "GL"}));
-    QCOMPARE(options.Ports, std::vector<std::string>{"/dev/ttyUSB0"});
-}
-
-void CheckCoreTest::usageErrors_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("file");
+void CheckCoreTest::limitsRefused_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no port") << "--duration 5"
-                             << ""
-                             << "no port given";
-    QTest::newRow("twice") << "a b a"
-                           << ""
-                           << "a is given twice";
-    QTest::newRow("unknown") << "--max-speed 3 a"
-                             << ""
-                             << "unknown option --max-speed";
-    QTest::newRow("no value") << "a --max-ttff"
-                              << ""
-                              << "--max-ttff needs a value";
-    QTest::newRow("bad number") << "--min-snr4 40dB a"
-                                << ""
-                                << "min-snr4 needs a number of 0 or more or off, not \"40dB\"";
-    QTest::newRow("negative") << "--max-cep50 -1 a"
-                              << ""
+    QTest::newRow("not a number") << "min-snr4"
+                                  << "40dB"
+                                  << "min-snr4 needs a number from 0 to 99 or off, not \"40dB\"";
+    QTest::newRow("negative") << "max-cep50"
+                              << "-1"
                               << "max-cep50 needs a number of 0 or more or off, not \"-1\"";
-    QTest::newRow("zero duration") << "--duration 0 a"
-                                   << ""
-                                   << "--duration needs a number above 0, not \"0\"";
-    QTest::newRow("reference") << "--reference 22.5 a"
-                               << ""
-                               << "--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"22.5\"";
-    QTest::newRow("reference off the globe")
-        << "--reference 95,10 a"
-        << ""
-        << "--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"95,10\"";
-    QTest::newRow("error without reference") << "--max-mean-error 3 a"
-                                             << ""
-                                             << "max-mean-error needs --reference";
-    QTest::newRow("endless") << "--max-ttff off a"
-                             << ""
-                             << "without max-ttff, --duration is needed to end the run";
-    QTest::newRow("talker") << "--talkers GPS a"
-                            << ""
+    QTest::newRow("a share above all") << "min-availability"
+                                       << "150"
+                                       << "min-availability needs a number from 0 to 100 or off, not \"150\"";
+    QTest::newRow("rejected above all") << "max-rejected"
+                                        << "200"
+                                        << "max-rejected needs a number from 0 to 100 or off, not \"200\"";
+    QTest::newRow("more satellites than a sentence holds")
+        << "min-sats"
+        << "100"
+        << "min-sats needs a number from 0 to 99 or off, not \"100\"";
+    QTest::newRow("infinite") << "max-hdop"
+                              << "inf"
+                              << "max-hdop needs a number of 0 or more or off, not \"inf\"";
+    QTest::newRow("talker") << "talkers"
+                            << "GPS"
                             << "talkers: \"GPS\" is not a two-letter talker";
-    QTest::newRow("file key") << "--thresholds t a"
-                              << "max-ttff = 45\nmax-speed = 3\n"
-                              << "t:2: unknown threshold \"max-speed\"";
-    QTest::newRow("file line") << "--thresholds t a"
-                               << "\n\nmax-ttff 45\n"
-                               << "t:3: expected key = value";
-    QTest::newRow("file value") << "--thresholds t a"
-                                << "min-sats = many"
-                                << "t:1: min-sats needs a number of 0 or more or off, not \"many\"";
+    QTest::newRow("talker of a digit") << "talkers"
+                                       << "GP,G1"
+                                       << "talkers: \"G1\" is not a two-letter talker";
 }
 
-void CheckCoreTest::usageErrors() {
-    QFETCH(QString, line);
-    QFETCH(QString, file);
+void CheckCoreTest::limitsRefused() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
     QFETCH(QString, message);
+    TLimits limits;
     try {
-        Parse(line, file.toStdString());
+        limits.Set(key.toStdString(), value.toStdString());
         QFAIL("no usage error");
     } catch (const EUsageError& error) {
         QCOMPARE(QString::fromStdString(error.what()), message);
     }
+    // The edges of a range are limits that can be met.
+    QVERIFY(limits.Set("min-availability", "100") && limits.Set("max-rejected", "0") && limits.Set("min-sats", "99"));
+    QCOMPARE(limits[TMeasure::Availability], 100.0);
+    QVERIFY(!limits.Set("max-speed", "3"));
 }
 
 void CheckCoreTest::verdicts_data() {
@@ -177,7 +109,7 @@ void CheckCoreTest::verdicts_data() {
                            << "max-cep50" << true << "CEP50 1.20 m, at most 2.50 m";
     QTest::newRow("cep95") << "--max-cep95 3"
                            << "max-cep95" << false << "CEP95 3.10 m, at most 3.00 m";
-    QTest::newRow("mean error") << "--reference 1,2 --max-mean-error 1"
+    QTest::newRow("mean error") << "--max-mean-error 1"
                                 << "max-mean-error" << true << "Error 0.80 m, at most 1.00 m";
     QTest::newRow("rejected") << "--max-rejected 0.5"
                               << "max-rejected" << false << "Rejected 1.00 %, at most 0.50 %";
@@ -194,7 +126,7 @@ void CheckCoreTest::verdicts() {
     QFETCH(QString, key);
     QFETCH(bool, good);
     QFETCH(QString, message);
-    const TLimits limits = Parse(option + " a").Limits;
+    const TLimits limits = LimitsOf(option);
     const auto find = [&](const std::vector<TVerdict>& verdicts) {
         return *std::find_if(verdicts.begin(), verdicts.end(), [&](auto& v) { return v.Key == key.toStdString(); });
     };
@@ -202,16 +134,74 @@ void CheckCoreTest::verdicts() {
     QCOMPARE(verdict.Passed, good);
     QCOMPARE(QString::fromStdString(verdict.Message), message);
 
-    // A receiver that never fixed and went away fails on its link and on every figure a fix gives.
-    TCheckFigures gone;
-    gone.ListenedSeconds = 12;
-    gone.Failure = "went silent: no data for 5 s";
-    const std::vector<TVerdict> verdicts = Judge(gone, limits);
-    QCOMPARE(verdicts.front().Key, std::string("link"));
-    QVERIFY(!verdicts.front().Passed);
-    QCOMPARE(verdicts.front().Message, gone.Failure);
-    if (key != "min-rate" && key != "max-rejected") QVERIFY(!find(verdicts).Passed);
-    if (key == "max-ttff") QCOMPARE(find(verdicts).Message, std::string("no fix in 12.0 s"));
+    QVERIFY(verdict.Skipped.empty());
+
+    // A receiver that never sent a fix fails on every figure a fix gives.
+    TCheckFigures silent;
+    silent.Opened = true;
+    silent.ListenedSeconds = 12;
+    const TVerdict unmeasured = find(Judge(silent, limits));
+    if (key != "min-rate" && key != "max-rejected" && key != "talkers") QVERIFY(!unmeasured.Passed);
+    if (key == "max-ttff") QCOMPARE(unmeasured.Message, std::string("no fix in 12.0 s"));
+}
+
+// One cause, one failure: the link's, with its reason; the limits it left unmeasured are not judged.
+void CheckCoreTest::aFailedLinkSkipsTheLimits() {
+    const TLimits limits = LimitsOf("--min-sats 4 --talkers GP");
+    for (const bool opened : {false, true}) {
+        TCheckFigures gone = opened ? GoodFigures() : TCheckFigures();
+        gone.Failure = opened ? "went silent: no data for 5 s" : "cannot open /dev/ttyUSB9: not found";
+        const TCheckResult result{"/dev/ttyUSB9", gone, Judge(gone, limits)};
+        QCOMPARE(result.Outcome(), TOutcome::Fail);
+        QCOMPARE(result.Verdicts.size(), std::size_t(6)); // link, the three defaults, min-sats, talkers
+        QCOMPARE(result.Verdicts[0].Key, std::string("link"));
+        QVERIFY(!result.Verdicts[0].Passed && result.Verdicts[0].Skipped.empty());
+        QCOMPARE(result.Verdicts[0].Message, gone.Failure);
+        for (std::size_t index = 1; index < result.Verdicts.size(); ++index) {
+            QVERIFY(!result.Verdicts[index].Passed);
+            QCOMPARE(result.Verdicts[index].Skipped, std::string("not judged: the link failed"));
+        }
+        const QString table = QString::fromStdString(ResultTable({&result, 1}));
+        QCOMPARE(table.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 1);
+        QVERIFY2(table.contains("/dev/ttyUSB9 FAIL link: " + QString::fromStdString(gone.Failure) + "\n"),
+                 qPrintable(table));
+        QVERIFY(!table.contains('*'));
+    }
+}
+
+// Stopped early, a receiver is neither passed nor failed: what it measured stays, judged by nothing.
+void CheckCoreTest::anInterruptedReceiverIsIncomplete() {
+    const TLimits limits = LimitsOf("--max-hdop 0.5");
+    TCheckFigures cut = GoodFigures();
+    cut.ListenedSeconds = 2;
+    cut.Interrupted = true;
+    const TCheckResult result{"ttyUSB0", cut, Judge(cut, limits)};
+    QCOMPARE(result.Outcome(), TOutcome::Incomplete);
+    QVERIFY(!result.Passed());
+    QVERIFY(result.Verdicts[0].Passed);
+    QCOMPARE(result.Verdicts[0].Message, std::string("listened 2.0 s before the run was interrupted"));
+    const auto hdop =
+        std::find_if(result.Verdicts.begin(), result.Verdicts.end(), [](auto& v) { return v.Key == "max-hdop"; });
+    QCOMPARE(hdop->Skipped, std::string("not judged: the run was interrupted after 2.0 s"));
+    QCOMPARE(hdop->Value, 0.9); // measured all the same
+    const QString table = QString::fromStdString(ResultTable({&result, 1}));
+    QVERIFY2(table.contains(QRegularExpression("\\nttyUSB0 +INCOMPLETE ")), qPrintable(table));
+    QVERIFY(table.endsWith("ttyUSB0 INCOMPLETE: interrupted after 2.0 s\n"));
+    QVERIFY(!table.contains("FAIL"));
+
+    TReceiverCheck waitedFor;
+    waitedFor.Interrupt(5000);
+    const TCheckFigures never = waitedFor.Figures(5000);
+    QVERIFY(never.Interrupted && !never.Opened);
+    const std::vector<TVerdict> verdicts = Judge(never, limits);
+    QCOMPARE(verdicts[0].Skipped, std::string("not judged: the run was interrupted while waiting for the port"));
+    QCOMPARE((TCheckResult{"ttyUSB1", never, verdicts}.Outcome()), TOutcome::Incomplete);
+    // Once ended, a receiver is not interrupted after the fact.
+    TReceiverCheck ended;
+    ended.Opened(0);
+    ended.Stop(1000);
+    ended.Interrupt(2000);
+    QVERIFY(!ended.Figures(2000).Interrupted);
 }
 
 void CheckCoreTest::mediansAndStrongestSignals() {
@@ -248,72 +238,40 @@ void CheckCoreTest::accuracyAboutAReference() {
 }
 
 void CheckCoreTest::settling_data() {
-    QTest::addColumn<QString>("options");
+    QTest::addColumn<double>("duration"); // 0: none
+    QTest::addColumn<QString>("limits");
     QTest::addColumn<int>("bytesAtMs"); // -1: nothing arrives
     QTest::addColumn<int>("nowMs");
     QTest::addColumn<bool>("settled");
-    QTest::newRow("duration running") << "--duration 10" << -1 << 9999 << false;
-    QTest::newRow("duration over") << "--duration 10" << -1 << 10000 << true;
-    QTest::newRow("waiting for a fix") << "--max-ttff 20" << 100 << 20000 << false;
-    QTest::newRow("ttff missed") << "--max-ttff 20" << 100 << 20001 << true;
+    QTest::newRow("duration running") << 10.0 << "" << -1 << 9999 << false;
+    QTest::newRow("duration over") << 10.0 << "" << -1 << 10000 << true;
+    QTest::newRow("waiting for a fix") << 0.0 << "--max-ttff 20" << 100 << 20000 << false;
+    QTest::newRow("ttff missed") << 0.0 << "--max-ttff 20" << 100 << 20001 << true;
 }
 
 void CheckCoreTest::settling() {
-    QFETCH(QString, options);
+    QFETCH(double, duration);
+    QFETCH(QString, limits);
     QFETCH(int, bytesAtMs);
     QFETCH(int, nowMs);
     QFETCH(bool, settled);
-    const TCheckOptions parsed = Parse(options + " a");
+    const std::optional<double> durationSeconds = duration > 0 ? std::optional(duration) : std::nullopt;
+    const TLimits parsed = LimitsOf(limits);
     TReceiverCheck check;
     check.Opened(0);
     if (bytesAtMs >= 0) check.Feed("$GPTXT,01,01,02,searching*00\r\n", bytesAtMs);
-    QCOMPARE(VerdictsSettled(check, parsed.Limits, parsed.DurationSeconds, parsed.SettleSeconds, nowMs), settled);
+    QCOMPARE(VerdictsSettled(check, parsed, durationSeconds, 30, nowMs), settled);
     check.Fail("vanished", nowMs);
-    QVERIFY(VerdictsSettled(check, parsed.Limits, parsed.DurationSeconds, parsed.SettleSeconds, nowMs));
+    QVERIFY(VerdictsSettled(check, parsed, durationSeconds, 30, nowMs));
     QCOMPARE(check.Figures(nowMs).Failure, std::string("vanished"));
 }
 
-void CheckCoreTest::reportsReadBack() {
-    const TCheckOptions options = Parse("--reference 22.5,114,40 --max-hdop 0.8 --talkers GP a b");
+void CheckCoreTest::table() {
+    const TLimits limits = LimitsOf("--max-hdop 0.8 --talkers GP");
     TCheckFigures gone;
     gone.Failure = "vanished: /dev/ttyUSB1 is gone";
-    std::vector<TCheckResult> results{{"odd<&\"port\">", GoodFigures(), Judge(GoodFigures(), options.Limits)},
-                                      {"b", gone, Judge(gone, options.Limits)}};
-
-    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(JsonReport(results, options)));
-    QVERIFY(json.isObject());
-    QCOMPARE(json["passed"].toBool(true), false);
-    QCOMPARE(json["reference"]["altitude"].toDouble(), 40.0);
-    QCOMPARE(json["thresholds"]["max-hdop"].toDouble(), 0.8);
-    const QJsonArray receivers = json["receivers"].toArray();
-    QCOMPARE(receivers.size(), 2);
-    QCOMPARE(receivers[0]["port"].toString(), QStringLiteral("odd<&\"port\">"));
-    QCOMPARE(receivers[0]["figures"]["ttff_s"].toDouble(), 4.2);
-    QCOMPARE(receivers[0]["figures"]["sentences_rejected"]["bad_checksum"].toInt(), 10);
-    QCOMPARE(receivers[0]["figures"]["talkers"].toArray().size(), 2);
-    QCOMPARE(receivers[1]["failure"].toString(), QStringLiteral("vanished: /dev/ttyUSB1 is gone"));
-    QVERIFY(receivers[1]["figures"]["ttff_s"].isNull());
-    const QJsonArray verdicts = receivers[0]["verdicts"].toArray();
-    QCOMPARE(verdicts.size(), static_cast<qsizetype>(results[0].Verdicts.size()));
-    QCOMPARE(verdicts[0]["name"].toString(), QStringLiteral("link"));
-
-    // JUnit: a suite per receiver, a case per verdict, a failure element on each failed one.
-    QXmlStreamReader xml(QByteArray::fromStdString(JunitReport(results)));
-    QStringList suites, failedCases;
-    QString testCase;
-    int cases = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"testsuite") suites << xml.attributes().value("name").toString();
-        if (xml.name() == u"testcase") testCase = xml.attributes().value("name").toString(), ++cases;
-        if (xml.name() == u"failure") failedCases << suites.last() + " " + testCase;
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(suites, (QStringList{"odd<&\"port\">", "b"}));
-    QCOMPARE(cases, 2 * 6);
-    QCOMPARE(failedCases, (QStringList{"odd<&\"port\"> max-hdop", "b link", "b max-ttff", "b min-availability",
-                                       "b max-hdop", "b max-rejected", "b talkers"}));
-
+    const std::vector<TCheckResult> results{{"odd<&\"port\">", GoodFigures(), Judge(GoodFigures(), limits)},
+                                            {"b", gone, Judge(gone, limits)}};
     // The table marks each failed figure and lists each failure.
     const QString table = QString::fromStdString(ResultTable(results));
     // Each heading carries its unit, once, unless there is none or it is the unit itself.
@@ -322,8 +280,11 @@ void CheckCoreTest::reportsReadBack() {
                                                              "+CEP50 m +CEP95 m +Error m +Rejected % +B/s +Talkers$"))),
              qPrintable(table));
     QVERIFY2(table.contains("0.90*"), qPrintable(table));
+    // A receiver that never opened measured nothing.
+    QVERIFY2(table.section('\n', 2, 2).contains(QRegularExpression("^b +FAIL( +-){11}$")), qPrintable(table));
     QVERIFY(table.contains("b FAIL link: vanished: /dev/ttyUSB1 is gone\n"));
     QVERIFY(table.contains("odd<&\"port\"> FAIL max-hdop: HDOP 0.90, at most 0.80\n"));
+    QCOMPARE(table.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 2);
 }
 
 void CheckCoreTest::figuresFromSentences() {
@@ -354,36 +315,6 @@ void CheckCoreTest::figuresFromSentences() {
     QCOMPARE(figures.RejectedShare, 1.0 / 7);
     QCOMPARE(figures.Talkers, (std::vector<std::string>{"GN", "GP", "GL"}));
     QCOMPARE(figures.Bytes, searching.size() + burst.size() + next.size() + spoilt.size());
-}
-
-void CheckCoreTest::capturesJudgedWithoutFault() {
-    const QDir captures(QStringLiteral(GPSTEST_NMEA_DIR));
-    const QStringList names = captures.entryList({"*.nmea"}, QDir::Files);
-    if (names.isEmpty()) QSKIP("the receiver captures are not at hand");
-    TCheckOptions options = Parse("--max-cep50 5 --min-snr4 30 --max-hdop 2 --min-sats 5 a");
-    for (const QString& name : names) {
-        QFile file(captures.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        TReceiverCheck check;
-        check.Opened(0);
-        std::int64_t now = 0;
-        for (qsizetype at = 0; at < bytes.size(); at += 300)
-            check.Feed(std::string_view(bytes.constData() + at, std::min<qsizetype>(300, bytes.size() - at)),
-                       now += 100);
-        check.Stop(now);
-        const TCheckFigures figures = check.Figures(now + 5000);
-        QCOMPARE(figures.ListenedSeconds, static_cast<double>(now) / 1000);
-        QCOMPARE(figures.Bytes, static_cast<std::uint64_t>(bytes.size()));
-        QVERIFY2(figures.Availability >= 0 && figures.Availability <= 1, qPrintable(name));
-        QVERIFY2(figures.RejectedShare >= 0 && figures.RejectedShare <= 1, qPrintable(name));
-        QVERIFY2(!figures.Cep50 || (*figures.Cep50 >= 0 && *figures.Cep50 <= *figures.Cep95), qPrintable(name));
-        QVERIFY2(!figures.TtffSeconds == !figures.Fixes, qPrintable(name));
-        const std::vector<TCheckResult> results{{name.toStdString(), figures, Judge(figures, options.Limits)}};
-        QJsonParseError error{};
-        QJsonDocument::fromJson(QByteArray::fromStdString(JsonReport(results, options)), &error);
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(name + ": " + error.errorString()));
-    }
 }
 
 QTEST_GUILESS_MAIN(CheckCoreTest)

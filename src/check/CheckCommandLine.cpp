@@ -1,0 +1,220 @@
+#include "CheckOptions.h"
+
+#include "CheckThresholdsFile.h"
+#include "CommLine.h"
+#include "CommSourceName.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const char* const Description = R"(
+Listens to each receiver at once, read-only, and judges it against the thresholds: time to first fix from
+the port's opening, fix availability, satellites used (median), mean SNR of the four strongest satellites,
+HDOP (median), CEP50/CEP95 about the mean or the reference, rejected sentences, bytes per second and
+talkers. A threshold (the options from --max-ttff on) takes a number, or off to drop it; the command line
+overrides the thresholds file.
+
+PORT is any port name the monitor takes: COM1, ttyUSB0, /dev/ttyACM0, tcp://HOST:PORT,
+udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]; or file:PATH, a capture judged whole, read at once
+with its own times of fix as the clock (--duration, --settle and --silence do not apply to it).
+
+Exit status: 0 when every receiver passes, 1 when any fails, 2 for usage errors (or a report that
+cannot be written), 3 when SIGINT, SIGTERM or SIGHUP ended the run before its end.)";
+
+struct TRunOption {
+    const char* Name;
+    const char* ValueName; // none for a flag
+    const char* Description;
+};
+
+const TRunOption RunOptions[] = {
+    {"duration", "S", "Listen S seconds (default: until every verdict is settled)."},
+    {"settle", "S", "Without --duration, listen S seconds after a receiver's first fix (default 30)."},
+    {"silence", "S", "A receiver silent for S seconds has gone and fails (default 5)."},
+    {"wait", "S", "A port that is not there yet is tried every second for S seconds before it fails (default 0)."},
+    {"baud", "RATE", "Serial line speed (default 9600), one of the rates a serial line takes."},
+    {"reference", "LAT,LON[,ALT]", "Judge accuracy about this point (degrees, metres) instead of the mean."},
+    {"thresholds", "FILE",
+     "Read thresholds from FILE, TOML: keys as the thresholds below, [receiver.\"PORT\"] "
+     "tables for one receiver."},
+    {"json", "FILE", "Write the results as JSON."},
+    {"junit", "FILE", "Write JUnit XML, one test case per receiver and threshold."},
+    {"jsonl", "FILE",
+     "While listening, write one JSON line per receiver per second to FILE (- for standard "
+     "output; the progress and the table then go to standard error)."},
+    {"record-dir", "DIR", "Keep each receiver's bytes in DIR as a capture, PORT.nmea, that file: reads."},
+    {"record-failed", nullptr, "With --record-dir, keep the captures of receivers that did not pass only."},
+};
+
+QCommandLineOption Option(const QString& name, const QString& description, const QString& valueName) {
+    return valueName.isEmpty() ? QCommandLineOption(name, description)
+                               : QCommandLineOption(name, description, valueName);
+}
+
+double Number(const QCommandLineParser& parser, const char* name, double least, bool above) {
+    const QString value = parser.value(QLatin1String(name));
+    const std::optional<double> number = ParseDecimal(value.toStdString());
+    if (!number || *number < least || (above && *number == least))
+        throw EUsageError(std::string("--") + name + " needs a number " + (above ? "above 0" : "of 0 or more") +
+                          ", not \"" + value.toStdString() + "\"");
+    return *number;
+}
+
+// Refuses a port name that names no source, and a capture that cannot be read.
+void CheckPortName(const std::string& port) {
+    const QString name = QString::fromStdString(port);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (name.isEmpty()) throw EUsageError("a port name is empty");
+    if (!IsSourceUrl(name) && scheme.match(name).hasMatch())
+        throw EUsageError(port + ": unknown kind of source: name it as tcp://HOST:PORT, udp://[HOST]:PORT, "
+                                 "gpsd://HOST[:PORT][/DEVICE] or file:PATH");
+    try {
+        const TSourceName source = ParseSourceName(name);
+        if (source.Kind != TSourceKind::File) return;
+        QFile capture(source.Path);
+        if (!capture.open(QIODevice::ReadOnly))
+            throw EUsageError("cannot read " + port + ": " + capture.errorString().toStdString());
+    } catch (const ECommsError& error) {
+        throw EUsageError(error.what());
+    }
+}
+
+void Apply(const TLimitSettings& settings, TLimits& limits) {
+    for (const auto& [key, value] : settings)
+        limits.Set(key, value);
+}
+
+void CheckLimitsOf(const TCheckOptions& options, const TLimits& limits, bool live) {
+    if (limits[TMeasure::MeanError] && !options.Reference) throw EUsageError("max-mean-error needs --reference");
+    if (live && !limits[TMeasure::Ttff] && !options.DurationSeconds)
+        throw EUsageError("without max-ttff, --duration is needed to end the run");
+}
+
+} // namespace
+
+const TLimits& TCheckOptions::LimitsOf(const std::string& port) const {
+    const auto own = ReceiverLimits.find(port);
+    return own == ReceiverLimits.end() ? Limits : own->second;
+}
+
+TReference ParseReference(std::string_view text) {
+    std::vector<double> parts;
+    bool numbers = true;
+    for (const std::string_view part : CommaParts(text)) {
+        const std::optional<double> value = ParseDecimal(part);
+        numbers = numbers && value;
+        parts.push_back(value.value_or(0));
+    }
+    if (!numbers || parts.size() < 2 || parts.size() > 3 || std::abs(parts[0]) > 90 || std::abs(parts[1]) > 180)
+        throw EUsageError("--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"" + std::string(text) +
+                          "\"");
+    TReference reference{parts[0], parts[1], std::nullopt};
+    if (parts.size() == 3) reference.Altitude = parts[2];
+    return reference;
+}
+
+TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.addPositionalArgument(QStringLiteral("PORT"), QStringLiteral("A receiver to listen to."),
+                                 QStringLiteral("PORT..."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    for (const TRunOption& option : RunOptions)
+        parser.addOption(Option(QLatin1String(option.Name), QLatin1String(option.Description),
+                                QLatin1String(option.ValueName ? option.ValueName : "")));
+    for (const TLimitRow& row : LimitRows()) {
+        QString description = QString::fromUtf8(row.Description.data(), qsizetype(row.Description.size()));
+        if (row.Default) description += QStringLiteral(" (default %1)").arg(*row.Default);
+        parser.addOption(Option(QString::fromUtf8(row.Key.data(), qsizetype(row.Key.size())), description + '.',
+                                QString::fromUtf8(row.ValueName.data(), qsizetype(row.ValueName.size()))));
+    }
+    parser.addOption(Option(QStringLiteral("talkers"), QStringLiteral("Talkers that must be seen, e.g. GP,GL."),
+                            QStringLiteral("LIST")));
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            throw EUsageError("unknown option " + std::string(unknown.first().size() == 1 ? "-" : "--") +
+                              unknown.first().toStdString());
+        QString message = parser.errorText();
+        message[0] = message[0].toLower();
+        if (message.endsWith('.')) message.chop(1);
+        throw EUsageError(message.toStdString());
+    }
+    TCommandLine commandLine;
+    if (parser.isSet(help)) {
+        // The program by its name, however it was started.
+        const QString text = parser.helpText();
+        commandLine.Printed =
+            QStringLiteral("Usage: gpstest-check") + text.mid(text.indexOf(QLatin1String(" [options]")));
+        return commandLine;
+    }
+    if (parser.isSet(version)) {
+        commandLine.Printed = QStringLiteral("gpstest-check %1\n").arg(QStringLiteral(GPSTEST_VERSION));
+        return commandLine;
+    }
+
+    TCheckOptions& options = commandLine.Options;
+    for (const QString& port : parser.positionalArguments())
+        options.Ports.push_back(port.toStdString());
+    if (parser.isSet(QStringLiteral("duration"))) options.DurationSeconds = Number(parser, "duration", 0, true);
+    if (parser.isSet(QStringLiteral("settle"))) options.SettleSeconds = Number(parser, "settle", 0, false);
+    if (parser.isSet(QStringLiteral("silence"))) options.SilenceSeconds = Number(parser, "silence", 0, true);
+    if (parser.isSet(QStringLiteral("wait"))) options.WaitSeconds = Number(parser, "wait", 0, false);
+    if (parser.isSet(QStringLiteral("baud"))) {
+        const QString rate = parser.value(QStringLiteral("baud"));
+        const std::optional<std::uint32_t> baud = ParseBaudRate(rate);
+        if (!baud)
+            throw EUsageError("unsupported baud rate '" + rate.toStdString() + "'; the line takes one of " +
+                              SupportedBaudRateList().toStdString());
+        options.Baud = *baud;
+    }
+    if (parser.isSet(QStringLiteral("reference")))
+        options.Reference = ParseReference(parser.value(QStringLiteral("reference")).toStdString());
+    options.JsonPath = parser.value(QStringLiteral("json"));
+    options.JunitPath = parser.value(QStringLiteral("junit"));
+    options.JsonlPath = parser.value(QStringLiteral("jsonl"));
+    options.RecordDir = parser.value(QStringLiteral("record-dir"));
+    options.RecordFailedOnly = parser.isSet(QStringLiteral("record-failed"));
+    if (options.RecordFailedOnly && options.RecordDir.isEmpty())
+        throw EUsageError("--record-failed needs --record-dir");
+
+    // The limits: the defaults, the file's, a receiver's own table, then the command line's over them all.
+    TLimitSettings given;
+    for (const QString& key : parser.optionNames())
+        if (key == QLatin1String("talkers") || FindLimitRow(key.toStdString()))
+            given.emplace_back(key.toStdString(), parser.value(key).toStdString());
+    TThresholdsFile file;
+    if (parser.isSet(QStringLiteral("thresholds")))
+        file = ReadThresholdsFile(parser.value(QStringLiteral("thresholds")));
+    Apply(file.Common, options.Limits);
+    Apply(given, options.Limits);
+
+    if (options.Ports.empty()) throw EUsageError("no port given");
+    for (auto port = options.Ports.begin(); port != options.Ports.end(); ++port) {
+        CheckPortName(*port);
+        if (std::find(port + 1, options.Ports.end(), *port) != options.Ports.end())
+            throw EUsageError(*port + " is given twice");
+        const QString device = SerialDevicePath(QString::fromStdString(*port));
+        for (const auto& [name, settings] : file.Receivers) {
+            const bool named = name == *port || (!IsSourceUrl(QString::fromStdString(*port)) &&
+                                                 SerialDevicePath(QString::fromStdString(name)) == device);
+            if (!named) continue;
+            if (options.ReceiverLimits.count(*port))
+                throw EUsageError("the thresholds file has two tables for " + *port);
+            TLimits& limits = options.ReceiverLimits[*port];
+            Apply(file.Common, limits);
+            Apply(settings, limits);
+            Apply(given, limits);
+        }
+        const bool live = ParseSourceName(QString::fromStdString(*port)).Kind != TSourceKind::File;
+        CheckLimitsOf(options, options.LimitsOf(*port), live);
+    }
+    return commandLine;
+}
