@@ -48,6 +48,8 @@ struct TFix {
     double HeadingDegrees = 0; // from true north, 0 to below 360
     double Pdop = NAN, Hdop = NAN, Vdop = NAN;
     int SatellitesUsed = 0;
+    // GGA/GNS: seconds since the differential corrections the fix used, NaN when the sentence gives none.
+    double CorrectionAgeSeconds = NAN;
     int Year = 0, Month = 0, Day = 0; // UTC date, 0 when unknown
     int Hour = 0, Minute = 0;
     double Second = 0;

@@ -114,7 +114,7 @@ private:
     bool DecodeGST(std::string_view talker, TFieldReader& fields);
     bool DecodeTXT(std::string_view talker, TFieldReader& fields);
     bool DecodeHDT(std::string_view talker, TFieldReader& fields);
-    bool ReadQualitySentence(TFieldReader& fields, int quality, int separationField);
+    bool ReadQualitySentence(TFieldReader& fields, int quality, int separationField, int ageField);
     bool ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode);
     void SetTime(const std::optional<sentencefields::TTimeOfDay>& time);
     void SawFix();

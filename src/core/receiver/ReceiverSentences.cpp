@@ -91,16 +91,16 @@ void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
 bool TModel::DecodeGGA(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GgaFields) return false;
     const int quality = fields.Integer(6);
-    return ReadQualitySentence(fields, quality >= 0 && quality <= 8 ? quality : 0, 11);
+    return ReadQualitySentence(fields, quality >= 0 && quality <= 8 ? quality : 0, 11, 13);
 }
 
 bool TModel::DecodeGNS(std::string_view, TFieldReader& fields) {
     if (fields.Count() < GnsFields) return false;
-    return ReadQualitySentence(fields, GnsQuality(fields.Text(6)), 10);
+    return ReadQualitySentence(fields, GnsQuality(fields.Text(6)), 10, 11);
 }
 
-// GGA and GNS: a position with the fix's quality, the satellites used, HDOP and altitude.
-bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separationField) {
+// GGA and GNS: a position with the fix's quality, the satellites used, HDOP, altitude and the corrections' age.
+bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separationField, int ageField) {
     const auto time = fields.Time(1);
     const double latitude = fields.Degrees(2, 90, 'N', 'S');
     const double longitude = fields.Degrees(4, 180, 'E', 'W');
@@ -108,6 +108,7 @@ bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separati
     const double hdop = fields.Decimal(8);
     const double altitude = fields.Decimal(9);
     const double separation = fields.Decimal(separationField);
+    const double age = fields.Decimal(ageField);
     if (fields.Broken) return false;
     QualitySent = true;
     SetTime(time);
@@ -122,6 +123,7 @@ bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separati
     Fix.HasAltitude = quality > 0 && !std::isnan(altitude);
     if (!std::isnan(altitude)) Fix.AltitudeMsl = altitude;
     if (!std::isnan(separation)) Fix.GeoidSeparation = separation;
+    Fix.CorrectionAgeSeconds = age >= 0 ? age : NAN;
     if (quality > 0) SawFix();
     if (Fix.HasPosition) NewEpoch(time);
     return true;

@@ -41,6 +41,7 @@ std::string ReceiverStateText(const TReceiver& receiver) {
     Append(text, "hdop", fix.Hdop);
     Append(text, "vdop", fix.Vdop);
     Append(text, "used", fix.SatellitesUsed);
+    Append(text, "age", fix.CorrectionAgeSeconds);
     Append(text, "date", fix.Year * 10000 + fix.Month * 100 + fix.Day);
     Append(text, "time", fix.HasTime);
     Append(text, "hm", fix.Hour * 100 + fix.Minute);

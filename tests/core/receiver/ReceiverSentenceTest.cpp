@@ -33,6 +33,7 @@ double Figure(const TFix& fix, const QString& name) {
     if (name == "Hdop") return fix.Hdop;
     if (name == "Vdop") return fix.Vdop;
     if (name == "SatellitesUsed") return fix.SatellitesUsed;
+    if (name == "CorrectionAge") return fix.CorrectionAgeSeconds;
     if (name == "Date") return fix.Year * 10000 + fix.Month * 100 + fix.Day;
     if (name == "Time") return fix.HasTime ? fix.Hour * 10000 + fix.Minute * 100 + fix.Second : -1;
     qFatal("no figure %s", qPrintable(name));
@@ -61,6 +62,15 @@ private slots:
         row("GGA satellites used", gga, "SatellitesUsed", 10);
         row("GGA HDOP", gga, "Hdop", 2.0);
         row("GGA time without decimals", gga, "Time", 125106);
+        const char* rtkFixed =
+            "$GNGGA,133859.80,4134.50180205,N,09345.03586649,W,4,19,0.7,280.827,M,-31.442,M,5.8,0002*6D";
+        row("GGA RTK fixed", rtkFixed, "Quality", 4);
+        row("GGA RTK fixed: eight decimals", rtkFixed, "Latitude", 41 + 34.50180205 / 60);
+        row("GGA age of corrections", rtkFixed, "CorrectionAge", 5.8);
+        row("GGA RTK float: age of corrections",
+            "$GPGGA,003832.000,4404.1271062,N,12118.8438377,W,5,14,0.8,1127.630,M,-20.300,M,1.000,0000*74",
+            "CorrectionAge", 1.0);
+        row("GGA without corrections: no age", gga, "CorrectionAge", NAN);
         const char* gnGga = "$GNGGA,003956.00,4552.65403,S,17030.00668,E,1,12,0.64,14.2,M,1.8,M,,*56";
         row("GN GGA south", gnGga, "Latitude", -(45 + 52.65403 / 60));
         row("GN GGA position", gnGga, "HasPosition", 1);
