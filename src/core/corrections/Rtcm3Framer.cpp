@@ -123,12 +123,18 @@ std::span<const std::uint8_t> TRtcm3Framer::CompleteHeld(std::span<const std::ui
     return bytes;
 }
 
+std::uint16_t Rtcm3MessageType(std::span<const std::uint8_t> frame) {
+    if (frame.size() < rtcm3::HeaderBytes + 2) return 0;
+    const std::size_t payload = std::size_t(frame[1] & 0x03) << 8 | frame[2];
+    if (payload < 2) return 0;
+    return std::uint16_t(frame[rtcm3::HeaderBytes] << 4 | frame[rtcm3::HeaderBytes + 1] >> 4);
+}
+
 void TRtcm3Framer::Deliver(std::span<const std::uint8_t> frame) {
     corruptShadow_ = 0;
     frameBytes_ += frame.size();
     ++frames_;
-    const auto payload = frame.subspan(rtcm3::HeaderBytes, frame.size() - rtcm3::HeaderBytes - rtcm3::CrcBytes);
-    const std::uint16_t type = payload.size() >= 2 ? std::uint16_t((payload[0] << 4) | (payload[1] >> 4)) : 0;
+    const std::uint16_t type = Rtcm3MessageType(frame);
     ++messageCounts_[type];
     sink_({frame, type});
 }

@@ -23,6 +23,9 @@ inline constexpr std::size_t LongestFrame = HeaderBytes + LongestPayload + CrcBy
 // The CRC-24Q (Qualcomm) of bytes, which a frame carries over its header and payload.
 std::uint32_t Crc24q(std::span<const std::uint8_t> bytes);
 
+// The 12-bit message number that opens a whole frame's payload; 0 for a payload too short to hold one.
+std::uint16_t Rtcm3MessageType(std::span<const std::uint8_t> frame);
+
 // A whole frame with a good CRC.
 struct TRtcm3Frame {
     std::span<const std::uint8_t> Bytes; // header, payload and CRC
