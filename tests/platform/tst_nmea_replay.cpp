@@ -2,14 +2,17 @@
 #include "ChunkRecorder.h"
 #include "Comm.h"
 #include "receiver/ReceiverFamily.h"
+#include "RtcmFrames.h"
 #include "status/GpsFunc.h"
 
+#include <cmath>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 class TestNmeaReplay : public QObject {
     Q_OBJECT
@@ -21,6 +24,7 @@ private slots:
     void restartsAsItsFamilysReceiversDo();
     void hearsOnlyItsOwnFamily();
     void neverSharesItsNoiseUnlessAsked();
+    void answersCorrectionsWithRtk();
 };
 
 Q_DECLARE_METATYPE(TRestartKind)
@@ -279,6 +283,102 @@ void TestNmeaReplay::neverSharesItsNoiseUnlessAsked() {
         simulator->comm.Close();
         QVERIFY(endsCleanly(simulator->process));
     }
+}
+
+namespace {
+
+// A burst's GGA as the receiver window reads it: quality, position in metres from a point, age and station.
+struct TGgaFields {
+    int quality = -1;
+    double north = 0, east = 0; // metres from 22.5431 N, 113.9394 E
+    QByteArray age, station;
+};
+
+double degreesOf(const QByteArray& field, int degreeDigits) {
+    return field.left(degreeDigits).toDouble() + field.mid(degreeDigits).toDouble() / 60;
+}
+
+TGgaFields ggaOf(const TimedChunk& chunk) {
+    const qsizetype at = chunk.bytes.indexOf("$GPGGA,");
+    if (at < 0) return {};
+    const QByteArray line = chunk.bytes.mid(at, chunk.bytes.indexOf('*', at) - at);
+    const QByteArrayList fields = line.split(',');
+    if (fields.size() < 15) return {};
+    TGgaFields gga{fields[6].toInt(), 0, 0, fields[13], fields[14]};
+    if (!fields[2].isEmpty()) {
+        gga.north = (degreesOf(fields[2], 2) - 22.5431) * 111320.0;
+        gga.east = (degreesOf(fields[4], 3) - 113.9394) * 111320.0 * std::cos(22.5431 * M_PI / 180);
+    }
+    return gga;
+}
+
+} // namespace
+
+// Corrupt frames are no corrections; good ones bring DGPS at once, RTK float and fixed the seconds set after the first
+// (within a burst and the line's delay), with the age of the latest and the base's number in GGA and the noise of
+// each quality; and once they stop for the timeout the fix is a single one again.
+void TestNmeaReplay::answersCorrectionsWithRtk() {
+    using namespace rtcmframes;
+    QProcess replay;
+    const QString path = startReplay(replay, {"--speed", "4", "--baud", "0", "--seed", "5", "--noise", "3",
+                                              "--rtk-float", "1", "--rtk-fixed", "2", "--rtk-timeout", "1"});
+    TComm comm;
+    TimedRecorder recorder(comm);
+    comm.SetCommName(path);
+    comm.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.fixed(), 5000);
+    const auto bytes = [](const TBytes& frame) {
+        return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
+    };
+    TBytes corrupt = Message(1074, 120);
+    corrupt[50] ^= 0x10;
+    bool good = false;
+    qint64 firstMs = -1; // when the first good frame went
+    QTimer corrections;
+    corrections.setInterval(250);
+    connect(&corrections, &QTimer::timeout, &comm, [&] {
+        comm.Send(good ? bytes(Station1005(2003, 11141045999, -48507297108, 39755214643)) + bytes(Message(1074, 120))
+                       : bytes(corrupt));
+        if (good && firstMs < 0) firstMs = recorder.clock.elapsed();
+    });
+    corrections.start();
+    QTest::qWait(1200);
+    const qsizetype corruptOnly = recorder.chunks.size();
+    good = true;
+    QTRY_VERIFY_WITH_TIMEOUT(ggaOf(recorder.chunks.last()).quality == 4, 5000);
+    QTest::qWait(1000);
+    corrections.stop();
+    const qint64 lastMs = recorder.clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(ggaOf(recorder.chunks.last()).quality == 1, 5000);
+    const qint64 singleMs = recorder.chunks.last().ms;
+    QVERIFY(endsCleanly(replay));
+
+    for (const TimedChunk& chunk : recorder.chunks.mid(0, corruptOnly))
+        QCOMPARE(ggaOf(chunk).quality, 1);
+    // A burst every 250 ms, and the line's closing pause and the scheduling after it.
+    const double lateness = 0.25 + comm.ReadIntervalTimeout() / 1000.0 + 0.25;
+    QMap<int, double> firstOf;
+    QMap<int, double> spread;
+    for (const TimedChunk& chunk : recorder.chunks.mid(corruptOnly)) {
+        const TGgaFields gga = ggaOf(chunk);
+        const double since = (chunk.ms - firstMs) / 1000.0;
+        if (!firstOf.contains(gga.quality)) firstOf[gga.quality] = since;
+        spread[gga.quality] = std::max(spread.value(gga.quality), std::hypot(gga.north, gga.east));
+        if (gga.quality > 1) {
+            // Frames go every 250 ms; once they stop the age grows to the timeout.
+            QVERIFY2(gga.age.toDouble() <= (chunk.ms < lastMs ? 0.5 : 1.0), gga.age.constData());
+            QCOMPARE(gga.station, QByteArray("2003"));
+        }
+        if (gga.quality == 1) QCOMPARE(gga.age, QByteArray());
+    }
+    QVERIFY2(firstOf.value(2, 9) <= lateness, qPrintable(QString::number(firstOf.value(2))));
+    QVERIFY2(firstOf.value(5) >= 1 && firstOf.value(5) <= 1 + lateness, qPrintable(QString::number(firstOf.value(5))));
+    QVERIFY2(firstOf.value(4) >= 2 && firstOf.value(4) <= 2 + lateness, qPrintable(QString::number(firstOf.value(4))));
+    // Decimetres in float, centimetres fixed, metres without corrections.
+    QVERIFY2(spread.value(5) < 1.0, qPrintable(QString::number(spread.value(5))));
+    QVERIFY2(spread.value(4) < 0.08, qPrintable(QString::number(spread.value(4))));
+    const double timeout = (singleMs - lastMs) / 1000.0;
+    QVERIFY2(timeout >= 1 - 0.25 && timeout <= 1 + lateness, qPrintable(QString::number(timeout)));
 }
 
 QTEST_GUILESS_MAIN(TestNmeaReplay)

@@ -24,26 +24,28 @@ std::string SpoilChecksums(std::string_view burst, double rate, std::mt19937& ra
 }
 
 namespace {
-std::string Angle(double degrees, int degreeDigits, char positive, char negative) {
+std::string Angle(double degrees, int degreeDigits, int decimals, char positive, char negative) {
     const double magnitude = std::fabs(degrees);
     int whole = static_cast<int>(magnitude);
     double minutes = (magnitude - whole) * 60.0;
-    // Minutes written to four decimals must not round up to 60.
-    if (std::round(minutes * 10000.0) >= 600000.0) {
+    // Minutes written to their decimals must not round up to 60.
+    const double scale = std::pow(10.0, decimals);
+    if (std::round(minutes * scale) >= 60.0 * scale) {
         ++whole;
         minutes = 0.0;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*d%07.4f,%c", degreeDigits, whole, minutes, degrees < 0 ? negative : positive);
+    char text[40];
+    std::snprintf(text, sizeof text, "%0*d%0*.*f,%c", degreeDigits, whole, decimals + 3, decimals, minutes,
+                  degrees < 0 ? negative : positive);
     return text;
 }
 } // namespace
 
-std::string Latitude(double degrees) {
-    return Angle(degrees, 2, 'N', 'S');
+std::string Latitude(double degrees, int decimals) {
+    return Angle(degrees, 2, decimals, 'N', 'S');
 }
-std::string Longitude(double degrees) {
-    return Angle(degrees, 3, 'E', 'W');
+std::string Longitude(double degrees, int decimals) {
+    return Angle(degrees, 3, decimals, 'E', 'W');
 }
 
 } // namespace nmea

@@ -15,6 +15,8 @@ constexpr double ErrorMemory = 0.95;
 constexpr double VerticalPerHorizontal = 1.6; // the vertical error is this much larger
 constexpr double DopplerSigma = 0.04;         // metres per second, per axis
 constexpr double SkyPeriod = 6 * 3600.0;      // seconds for one rise and fall
+// Metres per horizontal axis with corrections: a DGPS fix, RTK float (decimetres) and RTK fixed (a centimetre).
+constexpr double DgpsNoise = 0.5, FloatNoise = 0.15, FixedNoise = 0.01;
 
 std::string Format(const char* format, auto... values) {
     char text[160];
@@ -67,8 +69,8 @@ void Simulator::MoveSatellites() {
 
 void Simulator::MovePosition() {
     const double keep = ErrorMemory, fresh = std::sqrt(1.0 - ErrorMemory * ErrorMemory);
-    std::normal_distribution<double> horizontal(0.0, faults_.noise * fresh);
-    std::normal_distribution<double> vertical(0.0, faults_.noise * VerticalPerHorizontal * fresh);
+    std::normal_distribution<double> horizontal(0.0, fresh);
+    std::normal_distribution<double> vertical(0.0, VerticalPerHorizontal * fresh);
     north_ = keep * north_ + horizontal(random_);
     east_ = keep * east_ + horizontal(random_);
     up_ = keep * up_ + vertical(random_);
@@ -91,11 +93,12 @@ void Simulator::Restart(long burstsWithoutFix) {
     reacquiredAfter_ = bursts_ + burstsWithoutFix;
 }
 
-std::string Simulator::NextBurst(std::time_t utc) {
+std::string Simulator::NextBurst(std::time_t utc, const RtkStateFor& corrections) {
     ++seconds_;
     ++bursts_;
     MoveSatellites();
     MovePosition();
+    rtk_ = corrections ? corrections(!Searching()) : RtkState();
     std::tm fix{};
     ::gmtime_r(&utc, &fix);
     const std::string time = Format("%02d%02d%02d.000", fix.tm_hour, fix.tm_min, fix.tm_sec);
@@ -108,21 +111,41 @@ namespace {
 double Hdop(std::size_t used) {
     return used == 0 ? 99.9 : 0.6 + 6.0 / static_cast<double>(used);
 }
+bool Rtk(const RtkState& rtk) {
+    return rtk.quality == 4 || rtk.quality == 5;
+}
 } // namespace
+
+double Simulator::Noise() const {
+    switch (rtk_.quality) {
+    case 2:
+        return std::min(faults_.noise, DgpsNoise);
+    case 5:
+        return FloatNoise;
+    case 4:
+        return FixedNoise;
+    default:
+        return faults_.noise;
+    }
+}
 
 std::string Simulator::FixedPosition() const {
     if (Searching()) return ",,,";
-    const double latitude = site_.latitude + north_ / MetresPerDegree;
+    const double latitude = site_.latitude + north_ * Noise() / MetresPerDegree;
     const double longitude =
-        site_.longitude + east_ / (MetresPerDegree * std::cos(site_.latitude * std::numbers::pi / 180.0));
-    return nmea::Latitude(latitude) + "," + nmea::Longitude(longitude);
+        site_.longitude + east_ * Noise() / (MetresPerDegree * std::cos(site_.latitude * std::numbers::pi / 180.0));
+    // RTK receivers write minutes to seven decimals (a centimetre is 0.000005').
+    const int decimals = Rtk(rtk_) ? 7 : 4;
+    return nmea::Latitude(latitude, decimals) + "," + nmea::Longitude(longitude, decimals);
 }
 
 std::string Simulator::Gga(const std::string& time, int used) const {
-    const int quality = used >= 4 ? 1 : 0;
-    const std::string altitude = Searching() ? "," : Format("%.1f,M", site_.altitude + up_);
-    return nmea::Sentence(Format("GPGGA,%s,%s,%d,%02d,%.1f,%s,-3.2,M,,", time.c_str(), FixedPosition().c_str(), quality,
-                                 used, Hdop(used), altitude.c_str()));
+    const int quality = used < 4 ? 0 : rtk_.quality;
+    const std::string altitude =
+        Searching() ? "," : Format(Rtk(rtk_) ? "%.3f,M" : "%.1f,M", site_.altitude + up_ * Noise());
+    const std::string corrections = quality > 1 && rtk_.age ? Format("%.1f,%04d", *rtk_.age, rtk_.station) : ",";
+    return nmea::Sentence(Format("GPGGA,%s,%s,%d,%02d,%.1f,%s,-3.2,M,%s", time.c_str(), FixedPosition().c_str(),
+                                 quality, used, Hdop(used), altitude.c_str(), corrections.c_str()));
 }
 
 std::string Simulator::Gsa(const std::vector<int>& used) const {

@@ -2,7 +2,10 @@
 // moving slowly across the sky, some of them untracked.
 #pragma once
 
+#include "Corrections.h"
+
 #include <ctime>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,8 +27,12 @@ class Simulator {
 public:
     Simulator(const SimulatedSite& site, unsigned seed, const SimulatedFaults& faults = {});
 
-    // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences.
-    std::string NextBurst(std::time_t utc);
+    // What corrections make of the fix, for a receiver that has one or is still searching.
+    using RtkStateFor = std::function<RtkState(bool hasFix)>;
+
+    // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences; with corrections, the fix's
+    // quality, noise and GGA's age of corrections are theirs.
+    std::string NextBurst(std::time_t utc, const RtkStateFor& corrections = {});
     // A restart command: the receiver loses its fix and its satellites, and has them again after the given number
     // of bursts.
     void Restart(long burstsWithoutFix);
@@ -48,6 +55,8 @@ private:
     std::vector<int> UsedPrns() const;
     // The site moved by the current error, as "ddmm.mmmm,N,dddmm.mmmm,E".
     std::string FixedPosition() const;
+    // Metres of noise per horizontal axis at the fix's quality.
+    double Noise() const;
     bool Searching() const { return bursts_ <= faults_.burstsWithoutFix || Reacquiring(); }
     bool Reacquiring() const { return bursts_ <= reacquiredAfter_; }
     std::string Gga(const std::string& time, int used) const;
@@ -62,7 +71,8 @@ private:
     std::mt19937 random_;
     std::vector<Satellite> satellites_;
     long seconds_ = 0;
-    // Position error, metres north, east and up: a slowly wandering offset as a receiver shows.
+    // Position error north, east and up, in units of the noise: a slowly wandering offset as a receiver shows.
     double north_ = 0, east_ = 0, up_ = 0;
+    RtkState rtk_;
     double speedKnots_ = 0, course_ = 0;
 };

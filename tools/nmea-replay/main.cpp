@@ -1,5 +1,6 @@
 // nmea-replay: a GPS receiver on a pseudo-terminal, for trying the monitor without a receiver at hand.
 #include "Capture.h"
+#include "Corrections.h"
 #include "Nmea.h"
 #include "ReceiverLine.h"
 #include "Restarts.h"
@@ -33,8 +34,15 @@ and three GSV sentences each second, with a few metres of position noise and 9 t
 
 The simulated receiver answers the restart commands of every receiver family the monitor knows
 (MediaTek, Airoha, CASIC, SiRF, u-blox), or of one: it loses its fix and its satellites and has
-them again after the restart's time to first fix, within 5 % of the time set. A replayed capture
-ignores them.
+them again after the restart's time to first fix, within 5 % of the time set.
+
+It answers RTCM 3 corrections sent to it too (each frame's CRC-24Q checked): with corrections its
+fix is DGPS (GGA quality 2) at once, RTK float (5, decimetres of noise) after --rtk-float seconds
+and RTK fixed (4, a centimetre) after --rtk-fixed seconds of corrections without a gap longer than
+--rtk-timeout, counted from the later of its fix and the first correction; its GGA then gives the
+age of the corrections and the base's station number. Once corrections have stopped for
+--rtk-timeout seconds it is back to a single fix (1). A replayed capture ignores restart commands
+and corrections.
 
 Options:
   --link PATH     also make PATH a symbolic link to the serial side (removed at the end)
@@ -55,6 +63,9 @@ Options:
   --cold-ttff S   seconds to the first fix after a cold (or factory) restart command (default 30)
   --warm-ttff S   seconds to the first fix after a warm restart command (default 25)
   --hot-ttff S    seconds to the first fix after a hot restart command (default 2)
+  --rtk-float S   seconds of corrections to RTK float (default 10)
+  --rtk-fixed S   seconds of corrections to RTK fixed, at least --rtk-float (default 30)
+  --rtk-timeout S seconds without corrections before the fix is back to a single one (default 10)
   --help          show this text
 )";
 
@@ -71,6 +82,7 @@ struct Options {
     double delay = 0;
     const TReceiverFamily* family = nullptr; // none: every family's restarts are answered
     RestartTimes restartTimes;
+    RtkTimes rtkTimes;
     // Never the same for two started at once, as a seed from the time of day would be.
     unsigned seed = std::random_device()();
 };
@@ -139,6 +151,12 @@ Options Parse(int argc, char** argv) {
             options.restartTimes.warm = Number("--warm-ttff", value);
         else if (argument == "--hot-ttff")
             options.restartTimes.hot = Number("--hot-ttff", value);
+        else if (argument == "--rtk-float")
+            options.rtkTimes.toFloat = Number("--rtk-float", value);
+        else if (argument == "--rtk-fixed")
+            options.rtkTimes.toFixed = Number("--rtk-fixed", value);
+        else if (argument == "--rtk-timeout")
+            options.rtkTimes.timeout = Number("--rtk-timeout", value);
         else
             throw std::invalid_argument("unknown option " + argument);
     }
@@ -148,6 +166,10 @@ Options Parse(int argc, char** argv) {
     const RestartTimes& times = options.restartTimes;
     if (!(times.cold >= 0 && times.warm >= 0 && times.hot >= 0))
         throw std::invalid_argument("--cold-ttff, --warm-ttff and --hot-ttff cannot be negative");
+    const RtkTimes& rtk = options.rtkTimes;
+    if (!(rtk.toFloat >= 0 && rtk.toFixed >= rtk.toFloat && rtk.timeout > 0))
+        throw std::invalid_argument(
+            "--rtk-fixed must be at least --rtk-float, neither negative, and --rtk-timeout above 0");
     if (!(options.badChecksums >= 0 && options.badChecksums <= 1))
         throw std::invalid_argument("--bad-checksums must lie between 0 and 1");
     // The fix comes with the first burst sent after the delay.
@@ -166,6 +188,12 @@ struct Sent {
     long bursts = 0, sentences = 0, bytes = 0;
 };
 
+timespec Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
 // Waits for the next burst's time, answering what the line hears meanwhile, which may move that time.
 template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& schedule, Hear& hear) {
     while (line.WaitUntil(schedule.Due())) {
@@ -182,8 +210,7 @@ template <class NextBurst, class Hear>
 Sent Run(ReceiverLine& line, const Options& options, NextBurst nextBurst, Hear hear) {
     std::mt19937 spoiler(options.seed);
     Sent sent;
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    const timespec start = Now();
     BurstSchedule schedule(Later(start, options.delay), options.speed);
     for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst, schedule.Sent()) {
         if (!WaitForBurst(line, schedule, hear)) return sent;
@@ -219,15 +246,19 @@ int main(int argc, char** argv) {
         } else {
             Simulator simulator(options.site, options.seed, options.faults);
             RestartAnswers answers(options.family, options.restartTimes, options.seed);
+            CorrectionAnswers corrections(options.rtkTimes);
             bool introduce = true; // a receiver names itself when it starts, and again after a restart
             const std::time_t firstFix = std::time(nullptr);
             sent = Run(
                 line, options,
                 [&](long burst) {
+                    const timespec now = Now();
                     return (std::exchange(introduce, false) ? answers.Banner() : std::string()) +
-                           simulator.NextBurst(firstFix + burst);
+                           simulator.NextBurst(firstFix + burst,
+                                               [&](bool hasFix) { return corrections.At(now, hasFix); });
                 },
                 [&](const Heard& heard, BurstSchedule& schedule) {
+                    corrections.Hear(heard.bytes, heard.at);
                     const std::optional<double> seconds = answers.Hear(heard.bytes);
                     if (!seconds) return;
                     simulator.Restart(schedule.Restart(heard.at, *seconds));
