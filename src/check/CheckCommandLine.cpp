@@ -2,7 +2,9 @@
 
 #include "CheckThresholdsFile.h"
 #include "CommLine.h"
+#include "CommSource.h"
 #include "CommSourceName.h"
+#include "NtripUrl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,9 @@ the port's opening, fix availability, satellites used (median), mean SNR of the 
 HDOP (median), CEP50/CEP95 about the mean or the reference, rejected sentences, bytes per second and
 talkers. A threshold (the options from --max-ttff on) takes a number, or off to drop it; the command line
 overrides the thresholds file.
+
+With --ntrip (or ntrip in the thresholds file) a receiver is sent an NTRIP caster's corrections, its port
+opened for writing too, and the time from the first correction to RTK fixed is measured.
 
 PORT is any port name the monitor takes: COM1, ttyUSB0, /dev/ttyACM0, tcp://HOST:PORT,
 udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]; or file:PATH, a capture judged whole, read at once
@@ -39,6 +44,9 @@ const TRunOption RunOptions[] = {
     {"wait", "S", "A port that is not there yet is tried every second for S seconds before it fails (default 0)."},
     {"baud", "RATE", "Serial line speed (default 9600), one of the rates a serial line takes."},
     {"reference", "LAT,LON[,ALT]", "Judge accuracy about this point (degrees, metres) instead of the mean."},
+    {"ntrip", "URL",
+     "Send every receiver the corrections of the caster's mountpoint "
+     "ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT, and its GGA to the caster; off for none."},
     {"thresholds", "FILE",
      "Read thresholds from FILE, TOML: keys as the thresholds below, [receiver.\"PORT\"] "
      "tables for one receiver."},
@@ -89,8 +97,28 @@ void Apply(const TLimitSettings& settings, TLimits& limits) {
         limits.Set(key, value);
 }
 
-void CheckLimitsOf(const TCheckOptions& options, const TLimits& limits, bool live) {
+// The caster a receiver is sent corrections from: the file's, its own table's over it, the command line's over both.
+void ApplyNtrip(const TLimitSettings& settings, std::string& ntrip) {
+    for (const auto& [key, value] : settings)
+        if (key == NtripKey) ntrip = value == "off" ? std::string() : value;
+}
+
+// A caster's name with its mountpoint, for a receiver that can take corrections.
+void CheckNtrip(const std::string& port, const std::string& ntrip) {
+    try {
+        RequireMountpoint(ParseNtripUrl(QString::fromStdString(ntrip)));
+    } catch (const ENtripError& error) {
+        throw EUsageError(error.what());
+    }
+    const TSourceKind kind = ParseSourceName(QString::fromStdString(port)).Kind;
+    if (kind != TSourceKind::Serial && kind != TSourceKind::Tcp)
+        throw EUsageError(port + ": " + CannotSendMessage + ": corrections need a serial port or a TCP server");
+}
+
+void CheckLimitsOf(const TCheckOptions& options, const TLimits& limits, bool live, bool corrected) {
     if (limits[TMeasure::MeanError] && !options.Reference) throw EUsageError("max-mean-error needs --reference");
+    if (limits[TMeasure::TimeToRtkFixed] && !corrected)
+        throw EUsageError("max-time-to-rtk-fixed needs corrections: --ntrip, or ntrip in the thresholds file");
     if (live && !limits[TMeasure::Ttff] && !options.DurationSeconds)
         throw EUsageError("without max-ttff, --duration is needed to end the run");
 }
@@ -100,6 +128,11 @@ void CheckLimitsOf(const TCheckOptions& options, const TLimits& limits, bool liv
 const TLimits& TCheckOptions::LimitsOf(const std::string& port) const {
     const auto own = ReceiverLimits.find(port);
     return own == ReceiverLimits.end() ? Limits : own->second;
+}
+
+std::string TCheckOptions::NtripOf(const std::string& port) const {
+    const auto caster = Ntrip.find(port);
+    return caster == Ntrip.end() ? std::string() : caster->second;
 }
 
 TReference ParseReference(std::string_view text) {
@@ -195,6 +228,15 @@ TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
         file = ReadThresholdsFile(parser.value(QStringLiteral("thresholds")));
     Apply(file.Common, options.Limits);
     Apply(given, options.Limits);
+    std::string commonNtrip;
+    ApplyNtrip(file.Common, commonNtrip);
+    TLimitSettings givenNtrip;
+    if (parser.isSet(QStringLiteral("ntrip"))) {
+        const std::string caster = parser.value(QStringLiteral("ntrip")).toStdString();
+        if (caster.empty()) throw EUsageError("--ntrip needs a caster's name, ntrip://HOST[:PORT]/MOUNTPOINT, or off");
+        givenNtrip.emplace_back(NtripKey, caster);
+    }
+    ApplyNtrip(givenNtrip, commonNtrip);
 
     if (options.Ports.empty()) throw EUsageError("no port given");
     for (auto port = options.Ports.begin(); port != options.Ports.end(); ++port) {
@@ -202,6 +244,7 @@ TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
         if (std::find(port + 1, options.Ports.end(), *port) != options.Ports.end())
             throw EUsageError(*port + " is given twice");
         const QString device = SerialDevicePath(QString::fromStdString(*port));
+        std::string ntrip = commonNtrip;
         for (const auto& [name, settings] : file.Receivers) {
             const bool named = name == *port || (!IsSourceUrl(QString::fromStdString(*port)) &&
                                                  SerialDevicePath(QString::fromStdString(name)) == device);
@@ -212,9 +255,15 @@ TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
             Apply(file.Common, limits);
             Apply(settings, limits);
             Apply(given, limits);
+            ApplyNtrip(settings, ntrip);
+            ApplyNtrip(givenNtrip, ntrip);
+        }
+        if (!ntrip.empty()) {
+            CheckNtrip(*port, ntrip);
+            options.Ntrip[*port] = ntrip;
         }
         const bool live = ParseSourceName(QString::fromStdString(*port)).Kind != TSourceKind::File;
-        CheckLimitsOf(options, options.LimitsOf(*port), live);
+        CheckLimitsOf(options, options.LimitsOf(*port), live, !ntrip.empty());
     }
     return commandLine;
 }

@@ -1,5 +1,7 @@
 #include "CheckDocuments.h"
 
+#include "check/CheckReport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QXmlStreamWriter>
@@ -63,19 +65,40 @@ QString Seconds(double seconds) {
     return QString::number(seconds, 'f', 3);
 }
 
+QJsonValue Count(std::uint64_t value) {
+    return QJsonValue(static_cast<qint64>(value));
+}
+
+// What the corrections link sent, null for a receiver sent none.
+QJsonValue Corrections(const TCheckFigures& figures) {
+    if (!figures.Corrections) return QJsonValue();
+    const TCorrectionsFigures& sent = *figures.Corrections;
+    QJsonObject messages;
+    for (const auto& [type, count] : sent.MessageCounts)
+        messages.insert(QString::number(type), Count(count));
+    return QJsonObject{{QStringLiteral("caster"), Text(figures.Caster)},
+                       {QStringLiteral("bytes"), Count(sent.Bytes)},
+                       {QStringLiteral("bytes_per_second"), sent.BytesPerSecond},
+                       {QStringLiteral("frames"), Count(sent.Frames)},
+                       {QStringLiteral("corrupt_frames"), Count(sent.CorruptFrames)},
+                       {QStringLiteral("unsent_frames"), Count(sent.UnsentFrames)},
+                       {QStringLiteral("messages"), messages},
+                       {QStringLiteral("first_correction_s"), Number(figures.FirstCorrectionSeconds)},
+                       {QStringLiteral("latest_age_s"), Number(sent.AgeSeconds)}};
+}
+
 } // namespace
 
 QJsonObject JsonFigures(const TCheckFigures& figures) {
     const TSentenceCounts& counts = figures.Sentences;
-    const auto count = [](std::uint64_t value) { return QJsonValue(static_cast<qint64>(value)); };
-    const QJsonObject rejected{{QStringLiteral("bad_checksum"), count(counts.Rejected[0])},
-                               {QStringLiteral("too_long"), count(counts.Rejected[1])},
-                               {QStringLiteral("bad_character"), count(counts.Rejected[2])},
-                               {QStringLiteral("bad_layout"), count(counts.Rejected[3])}};
+    const QJsonObject rejected{{QStringLiteral("bad_checksum"), Count(counts.Rejected[0])},
+                               {QStringLiteral("too_long"), Count(counts.Rejected[1])},
+                               {QStringLiteral("bad_character"), Count(counts.Rejected[2])},
+                               {QStringLiteral("bad_layout"), Count(counts.Rejected[3])}};
     return {{QStringLiteral("listened_s"), figures.ListenedSeconds},
             {QStringLiteral("ttff_s"), Number(figures.TtffSeconds)},
             {QStringLiteral("availability_percent"), Number(MeasuredValue(figures, TMeasure::Availability))},
-            {QStringLiteral("fixes"), count(figures.Fixes)},
+            {QStringLiteral("fixes"), Count(figures.Fixes)},
             {QStringLiteral("satellites_used"), Number(figures.SatellitesUsed)},
             {QStringLiteral("snr4_dbhz"), Number(figures.Snr4)},
             {QStringLiteral("hdop"), Number(figures.Hdop)},
@@ -83,13 +106,16 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
             {QStringLiteral("cep95_m"), Number(figures.Cep95)},
             {QStringLiteral("mean_error_m"), Number(figures.MeanError)},
             {QStringLiteral("mean_altitude_error_m"), Number(figures.MeanAltitudeError)},
-            {QStringLiteral("bytes"), count(figures.Bytes)},
+            {QStringLiteral("bytes"), Count(figures.Bytes)},
             {QStringLiteral("bytes_per_second"), Number(MeasuredValue(figures, TMeasure::ByteRate))},
-            {QStringLiteral("sentences_accepted"), count(counts.Accepted)},
-            {QStringLiteral("sentences_unchecked"), count(counts.Unchecked)},
+            {QStringLiteral("sentences_accepted"), Count(counts.Accepted)},
+            {QStringLiteral("sentences_unchecked"), Count(counts.Unchecked)},
             {QStringLiteral("sentences_rejected"), rejected},
             {QStringLiteral("rejected_percent"), Number(MeasuredValue(figures, TMeasure::Rejected))},
-            {QStringLiteral("talkers"), Texts(figures.Talkers)}};
+            {QStringLiteral("talkers"), Texts(figures.Talkers)},
+            {QStringLiteral("correction_age_s"), Number(figures.CorrectionAgeSeconds)},
+            {QStringLiteral("time_to_rtk_fixed_s"), Number(figures.TimeToRtkFixedSeconds)},
+            {QStringLiteral("corrections"), Corrections(figures)}};
 }
 
 QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions& options, const TRunRecord& run) {
@@ -182,6 +208,8 @@ QByteArray JunitReport(std::span<const TCheckResult> results, const TRunRecord& 
         property(QStringLiteral("interrupted"),
                  run.Interruption.isEmpty() ? QStringLiteral("false") : run.Interruption);
         property(QStringLiteral("result"), Text(OutcomeName(result.Outcome())));
+        if (const std::string corrections = CorrectionsLine(result.Figures); !corrections.empty())
+            property(QStringLiteral("corrections"), XmlText(corrections));
         writer.writeEndElement();
         for (const TVerdict& verdict : result.Verdicts) {
             writer.writeStartElement(QStringLiteral("testcase"));

@@ -22,11 +22,15 @@ struct TCheckOptions {
     std::optional<TReference> Reference;
     TLimits Limits;                                // of each receiver without a table of its own in the file
     std::map<std::string, TLimits> ReceiverLimits; // by port as the command line names it
-    QString JsonPath, JunitPath, JsonlPath;        // JsonlPath "-": standard output
+    // By port, the caster's mountpoint of each receiver sent corrections (ntrip://…, password and all).
+    std::map<std::string, std::string> Ntrip;
+    QString JsonPath, JunitPath, JsonlPath; // JsonlPath "-": standard output
     QString RecordDir;
     bool RecordFailedOnly = false;
 
     const TLimits& LimitsOf(const std::string& port) const;
+    // The receiver's caster, empty for one sent no corrections.
+    std::string NtripOf(const std::string& port) const;
 };
 
 // What the command line asks for: a run, or only a text to print (--help, --version).

@@ -31,7 +31,8 @@ std::unique_ptr<TCheckListener> MakeListener(const std::string& port, const TChe
         return std::make_unique<TCaptureListener>(port, source.Path, options.LimitsOf(port), options.Reference);
     const TListeningRules rules{options.DurationSeconds, options.SettleSeconds, options.SilenceSeconds,
                                 options.WaitSeconds};
-    return std::make_unique<TReceiverListener>(port, options.Baud, options.LimitsOf(port), options.Reference, rules);
+    return std::make_unique<TReceiverListener>(port, options.Baud, options.LimitsOf(port), options.Reference, rules,
+                                               options.NtripOf(port));
 }
 
 } // namespace

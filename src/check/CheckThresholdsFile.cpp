@@ -1,6 +1,7 @@
 #include "CheckThresholdsFile.h"
 
 #include "check/CheckLimits.h"
+#include "NtripUrl.h"
 
 #include <cctype>
 #include <cstdio>
@@ -28,6 +29,10 @@ public:
             if (node.is_table())
                 Refuse(key.source(), "unknown table [" + name + "]: thresholds go at the top of the file, or in " +
                                          "[receiver.\"PORT\"] tables for one receiver");
+            if (name == NtripKey) {
+                settings.emplace_back(name, Caster(node));
+                continue;
+            }
             if (name != "talkers" && !FindLimitRow(name)) Refuse(key.source(), "unknown threshold \"" + name + "\"");
             const std::string value = Value(name, node);
             try {
@@ -41,6 +46,21 @@ public:
     }
 
 private:
+    // A caster's name with its mountpoint, or "off".
+    std::string Caster(const toml::node& node) const {
+        if (const auto* flag = node.as_boolean(); flag && !flag->get()) return "off";
+        const auto* text = node.as_string();
+        if (!text)
+            Refuse(node.source(), "ntrip needs a caster's name, as \"ntrip://HOST:2101/MOUNTPOINT\", or \"off\"");
+        if (text->get() == "off") return "off";
+        try {
+            RequireMountpoint(ParseNtripUrl(QString::fromStdString(text->get())));
+        } catch (const ENtripError& error) {
+            Refuse(node.source(), error.what());
+        }
+        return text->get();
+    }
+
     // The value as the command line writes it; "off" for the string "off" or false.
     std::string Value(const std::string& key, const toml::node& node) const {
         if (const auto* text = node.as_string(); text && text->get() == "off") return "off";

@@ -1,11 +1,12 @@
-// The thresholds file: TOML, the thresholds' keys (the options without their dashes) at the top for every
-// receiver, and tables [receiver."PORT"] of the same keys for one receiver each, over the top's:
+// The thresholds file: TOML, the thresholds' keys (the options without their dashes) and ntrip at the top for
+// every receiver, and tables [receiver."PORT"] of the same keys for one receiver each, over the top's:
 //
 //     max-ttff = 45
 //     talkers = ["GN"]
 //     [receiver."ttyUSB1"]
 //     max-ttff = 90
 //     max-rejected = "off"
+//     ntrip = "ntrip://user:password@caster.example:2101/MOUNT"
 #pragma once
 
 #include <QString>
@@ -13,8 +14,12 @@
 #include <utility>
 #include <vector>
 
-// Settings as the command line writes them: a key and its value ("max-ttff", "45"; "talkers", "GP,GL"; "off").
+// Settings as the command line writes them: a key and its value ("max-ttff", "45"; "talkers", "GP,GL"; "off";
+// "ntrip", "ntrip://caster/MOUNT").
 using TLimitSettings = std::vector<std::pair<std::string, std::string>>;
+
+// The key of the caster whose corrections a receiver is sent.
+inline constexpr char NtripKey[] = "ntrip";
 
 struct TThresholdsFile {
     TLimitSettings Common;
@@ -22,5 +27,6 @@ struct TThresholdsFile {
 };
 
 // Raises EUsageError: "cannot read the thresholds file FILE: reason", or "FILE:LINE:COLUMN: what is wrong" for
-// TOML it cannot read, a key that is no threshold, or a value a threshold cannot take.
+// TOML it cannot read, a key that is no threshold, a value a threshold cannot take, or a caster's name that is not
+// one with its mountpoint.
 TThresholdsFile ReadThresholdsFile(const QString& path);

@@ -28,15 +28,30 @@ std::int64_t SteadyMs() {
 
 TReceiverListener::TReceiverListener(std::string port, std::uint32_t baud, const TLimits& limits,
                                      const std::optional<TReference>& reference, const TListeningRules& rules,
-                                     QObject* parent)
+                                     const std::string& ntrip, QObject* parent)
     : TCheckListener(std::move(port), limits, reference, parent), rules_(rules),
-      device_(TComm::DevicePath(QString::fromStdString(port_))) {
+      device_(TComm::DevicePath(QString::fromStdString(port_))), ntrip_(QString::fromStdString(ntrip)) {
     comm_.SetCommName(QString::fromStdString(port_));
     comm_.SetBaudRate(baud);
-    comm_.SetReadOnly(true);
+    comm_.SetReadOnly(ntrip_.isEmpty());
     connect(&comm_, &TComm::OnReceiveData, this, &TReceiverListener::Comm1ReceiveData);
     connect(&comm_, &TComm::OnSourceLost, this, &TReceiverListener::Comm1SourceLost);
     connect(&recorder_, &TRecorder::Failed, this, &TReceiverListener::RecordingFailed);
+    if (ntrip_.isEmpty()) return;
+    corrections_ = std::make_unique<TCorrectionsLink>(comm_, SteadyMs);
+    connect(corrections_.get(), &TCorrectionsLink::FrameSent, this,
+            [this](qint64 atMs) { check_.CorrectionSent(atMs); });
+    connect(corrections_.get(), &TCorrectionsLink::Failed, this, &TReceiverListener::CorrectionsFailed);
+    check_.HearSentences([link = corrections_.get()](std::string_view sentence) { link->HeardSentence(sentence); });
+}
+
+TCheckFigures TReceiverListener::Figures(std::int64_t steadyMs) const {
+    TCheckFigures figures = check_.Figures(steadyMs);
+    if (corrections_) {
+        figures.Caster = corrections_->Client().Url().Shown().toStdString();
+        figures.Corrections = corrections_->Figures(steadyMs);
+    }
+    return figures;
 }
 
 std::optional<std::string> TReceiverListener::TryOpen(std::int64_t nowMs) {
@@ -57,6 +72,13 @@ std::optional<std::string> TReceiverListener::TryOpen(std::int64_t nowMs) {
     if (!recordFile_.isEmpty()) {
         QFile::remove(recordFile_);
         recorder_.Start(recordFile_);
+    }
+    if (corrections_) {
+        try {
+            corrections_->Start(ntrip_);
+        } catch (const ENtripError& error) {
+            CorrectionsFailed(QString::fromUtf8(error.what()));
+        }
     }
     return std::nullopt;
 }
@@ -104,8 +126,16 @@ void TReceiverListener::Close(std::int64_t nowMs) {
 }
 
 void TReceiverListener::Release() {
+    if (corrections_) corrections_->Stop();
     comm_.Close();
     recorder_.Stop();
+}
+
+// A receiver that cannot have the corrections it is judged with fails on its link.
+void TReceiverListener::CorrectionsFailed(const QString& message) {
+    if (!check_.Listening()) return;
+    check_.Fail("corrections: " + message.toStdString(), SteadyMs());
+    Release();
 }
 
 void TReceiverListener::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLength) {

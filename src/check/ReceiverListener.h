@@ -1,19 +1,23 @@
 // A receiver listened to on its port through the serial component (serial line, TCP, UDP or gpsd): opened
-// read-only, every chunk handed to the judging core and, when asked, kept as a capture.
+// read-only, every chunk handed to the judging core and, when asked, kept as a capture. A receiver sent corrections
+// has its port opened for writing too, and the caster's frames go to it from the opening on.
 #pragma once
 
 #include "CheckListener.h"
 #include "Comm.h"
+#include "CorrectionsLink.h"
 #include "Recorder.h"
 
+#include <memory>
 #include <QString>
 
 class TReceiverListener : public TCheckListener {
     Q_OBJECT
 public:
+    // ntrip: the caster whose corrections the receiver is sent, or empty.
     TReceiverListener(std::string port, std::uint32_t baud, const TLimits& limits,
                       const std::optional<TReference>& reference, const TListeningRules& rules,
-                      QObject* parent = nullptr);
+                      const std::string& ntrip = {}, QObject* parent = nullptr);
 
     // From the port's opening on, every byte received is kept in file, which starts empty.
     void RecordTo(const QString& file) { recordFile_ = file; }
@@ -24,6 +28,7 @@ public:
     void Close(std::int64_t nowMs) override;
     bool Active() const override { return waitingSinceMs_ || check_.Listening(); }
     std::string Waiting() const override { return waitingSinceMs_ ? waitingFor_ : std::string(); }
+    TCheckFigures Figures(std::int64_t steadyMs) const override;
 
 signals:
     // The recording stopped (a full disk); listening goes on.
@@ -35,6 +40,7 @@ private:
     void Release();
     void Comm1ReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
     void Comm1SourceLost(QObject* Sender);
+    void CorrectionsFailed(const QString& message);
 
     TComm comm_;
     const TListeningRules rules_;
@@ -44,6 +50,8 @@ private:
     std::string waitingFor_;
     QString recordFile_;
     TRecorder recorder_;
+    const QString ntrip_;
+    std::unique_ptr<TCorrectionsLink> corrections_;
 };
 
 // Milliseconds on the steady clock the run is timed by.

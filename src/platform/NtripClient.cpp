@@ -47,12 +47,7 @@ void TNtripClient::SetUrl(const QString& name) {
 }
 
 void TNtripClient::Start() {
-    if (url_.Mountpoint.isEmpty())
-        throw ENtripError(
-            QCoreApplication::translate("NtripClient",
-                                        "%1: name the mountpoint: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT")
-                .arg(url_.Shown()),
-            TNtripFault::BadName);
+    RequireMountpoint(url_);
     Stop();
     running_ = true;
     everStreamed_ = false;

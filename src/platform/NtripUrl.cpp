@@ -54,13 +54,25 @@ bool IsNtripUrl(const QString& name) {
     return name.startsWith(Scheme, Qt::CaseInsensitive);
 }
 
+// Any scheme's name, so that a caster named by mistake as http://user:password@… keeps its password too.
 QString WithoutPassword(const QString& name) {
-    if (!IsNtripUrl(name)) return name;
-    const TParts parts = Split(QStringView(name).mid(Scheme.size()));
+    const qsizetype schemeEnd = name.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0) return name;
+    const qsizetype rest = schemeEnd + 3;
+    const TParts parts = Split(QStringView(name).mid(rest));
     if (!parts.HasUserInfo) return name;
     const QString user = parts.UserInfo.section(QLatin1Char(':'), 0, 0);
-    return Scheme + user + QLatin1Char('@') + parts.HostPort +
+    return name.left(rest) + user + QLatin1Char('@') + parts.HostPort +
            (parts.HasPath ? QLatin1Char('/') + parts.Path : QString());
+}
+
+void RequireMountpoint(const TNtripUrl& url) {
+    if (url.Mountpoint.isEmpty())
+        throw ENtripError(
+            Tr(QT_TRANSLATE_NOOP("NtripClient",
+                                 "%1: name the mountpoint: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT"))
+                .arg(url.Shown()),
+            TNtripFault::BadName);
 }
 
 TNtripUrl ParseNtripUrl(const QString& name) {

@@ -48,5 +48,8 @@ bool IsNtripUrl(const QString& name);
 // ENtripError (BadName) saying what is wrong, showing the name without its password.
 TNtripUrl ParseNtripUrl(const QString& name);
 
-// The name as given, its password cut out.
+// Raises ENtripError (BadName) when url names no mountpoint, as a stream needs.
+void RequireMountpoint(const TNtripUrl& url);
+
+// The name as given, its password cut out (of a name of any scheme).
 QString WithoutPassword(const QString& name);

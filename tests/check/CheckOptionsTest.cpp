@@ -12,6 +12,7 @@ private slots:
     void thresholdsFromFileAndCommandLine();
     void receiverTables();
     void capturesNeedNoDuration();
+    void correctionsPerReceiver();
     void usageErrors_data();
     void usageErrors();
     void helpListsEveryOption();
@@ -85,6 +86,25 @@ void CheckOptionsTest::capturesNeedNoDuration() {
     QVERIFY(!options.DurationSeconds);
 }
 
+// The caster's corrections for every receiver, or one receiver's own, or none for one; the command line over both.
+void CheckOptionsTest::correctionsPerReceiver() {
+    const QByteArray file = "ntrip = \"ntrip://user:pw@caster.example/NEAR\"\n"
+                            "[receiver.\"ttyUSB1\"]\nntrip = \"off\"\n"
+                            "[receiver.\"tcp://10.0.0.5:2000\"]\nntrip = \"ntrip://caster.example:2102/FAR\"\n"
+                            "max-time-to-rtk-fixed = 60\n";
+    const QString ports = " ttyUSB0 /dev/ttyUSB1 tcp://10.0.0.5:2000";
+    const TCheckOptions options = Read("--thresholds {file}" + ports, file).Options;
+    QCOMPARE(options.NtripOf("ttyUSB0"), std::string("ntrip://user:pw@caster.example/NEAR"));
+    QCOMPARE(options.NtripOf("/dev/ttyUSB1"), std::string());
+    QCOMPARE(options.NtripOf("tcp://10.0.0.5:2000"), std::string("ntrip://caster.example:2102/FAR"));
+    QCOMPARE(options.LimitsOf("tcp://10.0.0.5:2000")[TMeasure::TimeToRtkFixed], 60.0);
+    QVERIFY(!options.LimitsOf("ttyUSB0")[TMeasure::TimeToRtkFixed]);
+    const TCheckOptions given = Read("--ntrip ntrip://other/MP --thresholds {file}" + ports, file).Options;
+    for (const char* port : {"ttyUSB0", "/dev/ttyUSB1", "tcp://10.0.0.5:2000"})
+        QCOMPARE(given.NtripOf(port), std::string("ntrip://other/MP"));
+    QVERIFY(Read("--ntrip off --thresholds {file} ttyUSB0", "ntrip = \"ntrip://c/MP\"\n").Options.Ntrip.empty());
+}
+
 void CheckOptionsTest::usageErrors_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QByteArray>("file");
@@ -118,6 +138,32 @@ void CheckOptionsTest::usageErrors_data() {
     QTest::newRow("endless") << "--max-ttff off a" << none << "without max-ttff, --duration is needed to end the run";
     QTest::newRow("talker") << "--talkers GPS a" << none << "talkers: \"GPS\" is not a two-letter talker";
     QTest::newRow("failed kept nowhere") << "--record-failed a" << none << "--record-failed needs --record-dir";
+
+    // Corrections: a caster's mountpoint, to a receiver that can take them.
+    QTest::newRow("time to RTK without corrections")
+        << "--max-time-to-rtk-fixed 60 a" << none
+        << "max-time-to-rtk-fixed needs corrections: --ntrip, or ntrip in the thresholds file";
+    QTest::newRow("corrections to UDP")
+        << "--ntrip ntrip://caster.example/MP udp://:10110" << none
+        << "udp://:10110: this source cannot send to the receiver: corrections need a serial port or a TCP server";
+    QTest::newRow("corrections to gpsd")
+        << "--ntrip ntrip://caster.example/MP gpsd://localhost" << none
+        << "gpsd://localhost: this source cannot send to the receiver: corrections need a serial port or a TCP server";
+    QTest::newRow("caster without mountpoint")
+        << "--ntrip ntrip://user:pw@caster.example a" << none
+        << "ntrip://user@caster.example:2101/: name the mountpoint: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT";
+    QTest::newRow("no caster") << "--ntrip http://user:pw@caster.example/MP a" << none
+                               << "http://user@caster.example/MP: name the caster as "
+                                  "ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT";
+    QTest::newRow("caster of nothing") << "--ntrip {empty} a" << none
+                                       << "--ntrip needs a caster's name, ntrip://HOST[:PORT]/MOUNTPOINT, or off";
+    QTest::newRow("file caster a number") << "--thresholds {file} a" << QByteArray("ntrip = 5\n")
+                                          << "{file}:1:9: ntrip needs a caster's name, as "
+                                             "\"ntrip://HOST:2101/MOUNTPOINT\", or \"off\"";
+    QTest::newRow("file caster without mountpoint")
+        << "--thresholds {file} a" << QByteArray("[receiver.\"a\"]\nntrip = \"ntrip://u:pw@caster.example\"\n")
+        << "{file}:2:9: ntrip://u@caster.example:2101/: name the mountpoint: "
+           "ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT";
 
     // Source names, refused before anything is opened.
     QTest::newRow("tcp without its port")

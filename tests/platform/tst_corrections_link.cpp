@@ -18,12 +18,12 @@ using namespace rtcmframes;
 
 namespace {
 
-// A second of a network base's corrections, and the frames in it.
+// A second of a network base's corrections, frame by frame.
 QList<QByteArray> SecondFrames(std::uint8_t filler) {
-    QList<QByteArray> frames{Bytes(Station1005(2003, 11141045999, -48507297108, 39755214643))};
-    for (const int type : {1074, 1084, 1094, 1124})
-        frames << Bytes(Message(type, 150 + type % 40, filler));
-    return frames << Bytes(Message(1230, 8, filler));
+    QList<QByteArray> frames;
+    for (const TBytes& frame : BaseSecond(filler))
+        frames << Bytes(frame);
+    return frames;
 }
 QByteArray Corrupt() {
     TBytes frame = Message(1087, 120);

@@ -44,6 +44,8 @@ void TestNtripNames::namesAreReadOrRefused_data() {
     good("the caster alone", "NTRIP://host", "", "", "host", 2101, "", "ntrip://host:2101/");
     bad("another scheme", "tcp://host:2101/MP",
         "tcp://host:2101/MP: name the caster as ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT");
+    bad("another scheme, with a password", "http://user:secret@host/MP",
+        "http://user@host/MP: name the caster as ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT");
     bad("no host", "ntrip://user:secret@:2101/MP",
         "ntrip://user@:2101/MP: the caster's host is missing: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT");
     bad("port 0", "ntrip://user:secret@host:0/MP", "ntrip://user@host:0/MP: the port must be a number from 1 to 65535");

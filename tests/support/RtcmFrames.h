@@ -73,6 +73,16 @@ inline TBytes Message(int type, std::size_t length, std::uint8_t filler = 0x5A) 
     return Frame(payload);
 }
 
+// A second of a network base's corrections: its station (1005), MSM4 observations of GPS, GLONASS, Galileo and
+// BeiDou, and the GLONASS biases (1230).
+inline std::vector<TBytes> BaseSecond(std::uint8_t filler = 0x5A) {
+    std::vector<TBytes> frames{Station1005(2003, 11141045999, -48507297108, 39755214643)};
+    for (const int type : {1074, 1084, 1094, 1124})
+        frames.push_back(Message(type, 150 + type % 40, filler));
+    frames.push_back(Message(1230, 8, filler));
+    return frames;
+}
+
 inline void Append(TBytes& to, const TBytes& bytes) {
     to.insert(to.end(), bytes.begin(), bytes.end());
 }

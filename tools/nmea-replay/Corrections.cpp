@@ -36,10 +36,12 @@ void CorrectionAnswers::Heard(const TRtcm3Frame& frame) {
 
 RtkState CorrectionAnswers::At(const timespec& now, bool hasFix) {
     const double at = Seconds(now);
-    if (!hasFix) fixSince_.reset();
-    const bool fresh = latest_ && at - *latest_ <= times_.timeout;
-    if (!hasFix || !fresh) return {};
+    if (!hasFix) {
+        fixSince_.reset();
+        return {};
+    }
     if (!fixSince_) fixSince_ = at;
+    if (!latest_ || at - *latest_ > times_.timeout) return {};
     // A receiver converges from the later of its fix and the corrections' start.
     const double converging = at - std::max(*runStart_, *fixSince_);
     const int quality = converging >= times_.toFixed ? 4 : converging >= times_.toFloat ? 5 : 2;

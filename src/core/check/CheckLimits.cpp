@@ -27,6 +27,8 @@ const std::array<TLimitRow, MeasureCount> Rows{{
     {Rejected, "max-rejected", AtMost, "Rejected", "%", 2, 1.0, 100.0, "P",
      "Sentences rejected for bad checksums or layouts, percent"},
     {ByteRate, "min-rate", AtLeast, "B/s", "B/s", 0, std::nullopt, std::nullopt, "B", "Bytes per second"},
+    {TimeToRtkFixed, "max-time-to-rtk-fixed", AtMost, "RTK", "s", 1, std::nullopt, std::nullopt, "S",
+     "From the first correction sent to the first RTK fixed epoch (GGA quality 4), seconds (needs --ntrip)"},
 }};
 
 std::string_view Trim(std::string_view text) {

@@ -28,9 +28,10 @@ enum class TMeasure : std::uint8_t {
     Cep95,
     MeanError,
     Rejected,
-    ByteRate
+    ByteRate,
+    TimeToRtkFixed
 };
-inline constexpr std::size_t MeasureCount = 10;
+inline constexpr std::size_t MeasureCount = 11;
 
 enum class TBound : std::uint8_t { AtMost, AtLeast };
 

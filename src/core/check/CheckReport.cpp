@@ -49,23 +49,52 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures) 
     add("CEP50", TMeasure::Cep50, " m");
     add("rej", TMeasure::Rejected, "%");
     add("rate", TMeasure::ByteRate, " B/s");
+    if (figures.Corrections) {
+        add("RTK fixed after", TMeasure::TimeToRtkFixed, " s");
+        line += "  RTCM " + Plain(LimitRow(TMeasure::ByteRate), figures.Corrections->BytesPerSecond) + " B/s";
+    }
     if (!figures.Talkers.empty()) line += "  " + JoinedOrNone(figures.Talkers, ",");
     return line;
 }
 
+std::string CorrectionsLine(const TCheckFigures& figures) {
+    if (!figures.Corrections) return {};
+    const TCorrectionsFigures& sent = *figures.Corrections;
+    std::string messages;
+    for (const auto& [type, count] : sent.MessageCounts)
+        messages += (messages.empty() ? "" : " ") + std::to_string(type) + ":" + std::to_string(count);
+    char text[160];
+    std::snprintf(text, sizeof text, ": %llu B, %.0f B/s, %llu frames", static_cast<unsigned long long>(sent.Bytes),
+                  sent.BytesPerSecond, static_cast<unsigned long long>(sent.Frames));
+    std::string line = "corrections from " + figures.Caster + text;
+    if (!messages.empty()) line += " (" + messages + ")";
+    line += ", " + std::to_string(sent.CorruptFrames) + " corrupt";
+    if (sent.UnsentFrames) line += ", " + std::to_string(sent.UnsentFrames) + " unsent while the receiver was lost";
+    const TLimitRow& seconds = LimitRow(TMeasure::TimeToRtkFixed);
+    if (sent.AgeSeconds) line += ", latest " + FormatFigure(seconds, *sent.AgeSeconds) + " ago";
+    if (figures.CorrectionAgeSeconds) line += ", age in GGA " + FormatFigure(seconds, *figures.CorrectionAgeSeconds);
+    return line;
+}
+
 std::string ResultTable(std::span<const TCheckResult> results) {
+    // The time to RTK has a column when a receiver was sent corrections.
+    const bool corrected =
+        std::any_of(results.begin(), results.end(), [](const TCheckResult& r) { return r.Figures.Corrections; });
+    std::vector<const TLimitRow*> columns;
+    for (const TLimitRow& row : LimitRows())
+        if (corrected || row.Measure != TMeasure::TimeToRtkFixed) columns.push_back(&row);
     std::vector<std::vector<std::string>> rows{{"Receiver", "Result"}};
-    for (const TLimitRow& row : LimitRows()) {
-        std::string heading(row.Label);
-        if (!row.Unit.empty() && row.Unit != row.Label) heading.append(" ").append(row.Unit);
+    for (const TLimitRow* row : columns) {
+        std::string heading(row->Label);
+        if (!row->Unit.empty() && row->Unit != row->Label) heading.append(" ").append(row->Unit);
         rows[0].push_back(std::move(heading));
     }
     rows[0].push_back("Talkers");
     for (const TCheckResult& result : results) {
         std::vector<std::string> cells{result.Port, std::string(OutcomeName(result.Outcome()))};
-        for (const TLimitRow& row : LimitRows()) {
-            const TVerdict* verdict = VerdictOf(result, row.Key);
-            cells.push_back(Plain(row, MeasuredValue(result.Figures, row.Measure)) +
+        for (const TLimitRow* row : columns) {
+            const TVerdict* verdict = VerdictOf(result, row->Key);
+            cells.push_back(Plain(*row, MeasuredValue(result.Figures, row->Measure)) +
                             (JudgedFailed(verdict) ? "*" : ""));
         }
         const TVerdict* talkers = VerdictOf(result, "talkers");
@@ -93,6 +122,8 @@ std::string ResultTable(std::span<const TCheckResult> results) {
                           ? "after " + FormatFigure(LimitRow(TMeasure::Ttff), result.Figures.ListenedSeconds)
                           : std::string("while waiting for the port")) +
                      "\n";
+        if (const std::string corrections = CorrectionsLine(result.Figures); !corrections.empty())
+            table += result.Port + " " + corrections + "\n";
     }
     return table;
 }

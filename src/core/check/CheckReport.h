@@ -9,6 +9,10 @@
 // One line, no line break: the receiver's figures so far, or why it failed.
 std::string ProgressLine(const std::string& port, const TCheckFigures& figures);
 
+// What a receiver's corrections link sent, no line break: "corrections from CASTER: 8532 B, 284 B/s, 42 frames
+// (1005:7 1074:7 …), 0 corrupt, latest 0.3 s ago, age in GGA 0.5 s"; empty for a receiver sent none.
+std::string CorrectionsLine(const TCheckFigures& figures);
+
 // Every receiver's figures in columns, a figure that failed its limit marked with '*', then one line per
-// failed verdict and per receiver left incomplete. Ends with a line break.
+// failed verdict and per receiver left incomplete, and one per receiver sent corrections. Ends with a line break.
 std::string ResultTable(std::span<const TCheckResult> results);

@@ -17,6 +17,12 @@ std::string Unmeasured(TMeasure measure, const TCheckFigures& figures) {
         return "no sentences";
     case TMeasure::Hdop:
         return figures.Fixes ? "no HDOP in the fixes" : "no fix";
+    case TMeasure::TimeToRtkFixed:
+        if (!figures.FirstCorrectionSeconds)
+            return "no correction sent in " + FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds);
+        return "no RTK fixed in " +
+               FormatFigure(LimitRow(TMeasure::Ttff), figures.ListenedSeconds - *figures.FirstCorrectionSeconds) +
+               " from the first correction";
     default:
         return "no fix";
     }
@@ -91,6 +97,8 @@ std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measu
         return sentences ? std::optional(figures.RejectedShare * 100) : std::nullopt;
     case TMeasure::ByteRate:
         return figures.BytesPerSecond;
+    case TMeasure::TimeToRtkFixed:
+        return figures.TimeToRtkFixedSeconds;
     }
     return std::nullopt;
 }
@@ -138,7 +146,16 @@ bool VerdictsSettled(const TReceiverCheck& check, const TLimits& limits, std::op
     const auto since = [nowMs](std::int64_t ms) { return static_cast<double>(nowMs - ms) / 1000.0; };
     const double listened = since(*check.OpenedAtMs());
     if (durationSeconds) return listened >= *durationSeconds;
-    if (check.FirstFixMs()) return since(*check.FirstFixMs()) >= settleSeconds;
-    const std::optional<double> maxTtff = limits[TMeasure::Ttff];
-    return maxTtff && listened > *maxTtff;
+    if (!check.FirstFixMs()) {
+        const std::optional<double> maxTtff = limits[TMeasure::Ttff];
+        return maxTtff && listened > *maxTtff;
+    }
+    if (since(*check.FirstFixMs()) < settleSeconds) return false;
+    // Judged on RTK too: settled once watched settleSeconds in RTK fixed, or once the limit has passed since the
+    // first correction (since the opening while none has gone) without it.
+    const std::optional<double> maxToFixed = limits[TMeasure::TimeToRtkFixed];
+    if (!maxToFixed) return true;
+    const TRtkProgress& rtk = check.RtkProgress();
+    if (rtk.FirstFixedMs()) return since(*rtk.FirstFixedMs()) >= settleSeconds;
+    return since(rtk.FirstCorrectionMs().value_or(*check.OpenedAtMs())) > *maxToFixed;
 }

@@ -63,7 +63,12 @@ void TReceiverCheck::Feed(std::string_view bytes, std::int64_t nowMs) {
     if (!Listening() || bytes.empty()) return;
     Bytes += bytes.size();
     LastByteMs = nowMs;
-    Receiver.Feed(bytes, nowMs, [this, nowMs](const TFix& fix) { AddFix(fix, nowMs); });
+    TFeedCallbacks callbacks{.OnFix = [this, nowMs](const TFix& fix) { AddFix(fix, nowMs); }, .OnSentence = {}};
+    if (Heard)
+        callbacks.OnSentence = [this](std::string_view sentence, std::optional<TRejection> rejected) {
+            if (!rejected) Heard(sentence);
+        };
+    Receiver.Feed(bytes, nowMs, callbacks);
     // Signal strength once a second of listening, fix or none.
     const std::int64_t second = (nowMs - *OpenedMs) / 1000;
     if (second != SampledSecond) {
@@ -79,6 +84,8 @@ void TReceiverCheck::AddFix(const TFix& fix, std::int64_t nowMs) {
         Positions.Add({fix.Latitude, fix.Longitude, static_cast<float>(fix.HasAltitude ? fix.AltitudeMsl : 0)});
     if (fix.SatellitesUsed > 0) Satellites.Add(fix.SatellitesUsed);
     if (std::isfinite(fix.Hdop)) Hdops.Add(fix.Hdop);
+    if (std::isfinite(fix.CorrectionAgeSeconds)) CorrectionAges.Add(fix.CorrectionAgeSeconds);
+    Rtk.Epoch(fix.Quality, nowMs);
 }
 
 void TReceiverCheck::SampleSignal() {
@@ -140,5 +147,8 @@ TCheckFigures TReceiverCheck::Figures(std::int64_t nowMs) const {
     const std::uint64_t all = figures.Sentences.Accepted + rejected;
     if (all) figures.RejectedShare = static_cast<double>(rejected) / static_cast<double>(all);
     figures.Talkers.assign(Receiver.Talkers().begin(), Receiver.Talkers().end());
+    figures.CorrectionAgeSeconds = CorrectionAges.Median();
+    if (Rtk.FirstCorrectionMs()) figures.FirstCorrectionSeconds = Seconds(*Rtk.FirstCorrectionMs() - *OpenedMs);
+    figures.TimeToRtkFixedSeconds = Rtk.SecondsToFixed();
     return figures;
 }

@@ -2,12 +2,15 @@
 // listening adds to the figures it is judged on.
 #pragma once
 
+#include "corrections/CorrectionsTally.h"
+#include "corrections/RtkProgress.h"
 #include "receiver/Receiver.h"
 #include "views/PositionStats.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +39,13 @@ struct TCheckFigures {
     TSentenceCounts Sentences;
     double RejectedShare = 0; // of all sentences, 0-1
     std::vector<std::string> Talkers;
+    std::optional<double> CorrectionAgeSeconds; // median of the age GGA gives, over the fixes that give one
+    // For a receiver sent corrections: the caster (without its password), what went, and when the first went
+    // and the first RTK fixed epoch came, from the port's opening and from that first correction.
+    std::string Caster;
+    std::optional<TCorrectionsFigures> Corrections;
+    std::optional<double> FirstCorrectionSeconds;
+    std::optional<double> TimeToRtkFixedSeconds;
     std::string Failure;      // why the receiver could not be listened to until the end; empty when it could
     bool Opened = false;      // its port opened, and listening began
     bool Interrupted = false; // the run was stopped before this receiver's verdicts were settled
@@ -59,6 +69,10 @@ public:
 
     void Opened(std::int64_t nowMs);
     void Feed(std::string_view bytes, std::int64_t nowMs);
+    // Each sentence the model accepts from then on is handed to heard, as it came.
+    void HearSentences(std::function<void(std::string_view sentence)> heard) { Heard = std::move(heard); }
+    // A correction has gone to the receiver: the first starts the time to RTK fixed.
+    void CorrectionSent(std::int64_t nowMs) { Rtk.CorrectionSent(nowMs); }
     // The port could not be opened or the receiver went away: listening ends with that reason.
     void Fail(std::string reason, std::int64_t nowMs);
     // Listening ends normally.
@@ -71,6 +85,7 @@ public:
     bool Failed() const { return !Failure.empty(); }
     std::optional<std::int64_t> OpenedAtMs() const { return OpenedMs; }
     std::optional<std::int64_t> FirstFixMs() const { return FirstFix; }
+    const TRtkProgress& RtkProgress() const { return Rtk; }
     std::uint64_t BytesReceived() const { return Bytes; }
     // Milliseconds since the last byte, or since the opening before the first; none while not listening.
     std::optional<std::int64_t> QuietMs(std::int64_t nowMs) const;
@@ -89,7 +104,9 @@ private:
     std::uint64_t Bytes = 0;
     std::size_t Fixes = 0;
     TPositionStats Positions;
-    TMedianCounter Satellites, Hdops;
+    TMedianCounter Satellites, Hdops, CorrectionAges;
+    TRtkProgress Rtk;
+    std::function<void(std::string_view)> Heard;
     double Snr4Sum = 0;
     std::size_t Snr4Samples = 0;
     std::string Failure;

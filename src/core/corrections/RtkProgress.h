@@ -19,6 +19,7 @@ public:
     void Reset() { *this = {}; }
 
     std::optional<std::int64_t> FirstCorrectionMs() const { return firstCorrectionMs_; }
+    std::optional<std::int64_t> FirstFixedMs() const { return firstFixedMs_; }
     // From the first correction to the first epoch in RTK float or better (fixed), and in RTK fixed.
     std::optional<double> SecondsToFloat() const { return Since(firstFloatMs_); }
     std::optional<double> SecondsToFixed() const { return Since(firstFixedMs_); }
