@@ -49,7 +49,7 @@ TCheckFigures TReceiverListener::Figures(std::int64_t steadyMs) const {
     TCheckFigures figures = check_.Figures(steadyMs);
     if (corrections_) {
         figures.Caster = corrections_->Client().Url().Shown().toStdString();
-        figures.Corrections = corrections_->Figures(steadyMs);
+        figures.Corrections = correctionsAtEnd_ ? *correctionsAtEnd_ : corrections_->Figures(steadyMs);
     }
     return figures;
 }
@@ -126,7 +126,10 @@ void TReceiverListener::Close(std::int64_t nowMs) {
 }
 
 void TReceiverListener::Release() {
-    if (corrections_) corrections_->Stop();
+    if (corrections_ && !correctionsAtEnd_) {
+        correctionsAtEnd_ = corrections_->Figures(SteadyMs());
+        corrections_->Stop();
+    }
     comm_.Close();
     recorder_.Stop();
 }

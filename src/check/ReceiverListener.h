@@ -52,6 +52,8 @@ private:
     TRecorder recorder_;
     const QString ntrip_;
     std::unique_ptr<TCorrectionsLink> corrections_;
+    // What the link had sent when listening ended: its rate and age are of that moment, not the run's end.
+    std::optional<TCorrectionsFigures> correctionsAtEnd_;
 };
 
 // Milliseconds on the steady clock the run is timed by.
