@@ -49,13 +49,20 @@ std::int64_t Now() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// A caster the test scripts, streaming NTRIP 2 as soon as it is asked.
-struct TScriptedStream {
+// A caster the test scripts, streaming NTRIP 2 as soon as it is asked to a link attached to comm, and what the link
+// said when it stopped.
+struct TScriptedLink {
     TScriptedCaster Caster;
-    TScriptedStream() {
+    TCorrectionsLink Link;
+    QStringList Failures;
+    explicit TScriptedLink(TComm& comm) : Link(comm, Now) {
         Caster.Answer = [](const QByteArray&) { return V2Stream(); };
+        QObject::connect(&Link, &TCorrectionsLink::Failed, &Link, [this](const QString& text) { Failures << text; });
+        Link.Start(QString("ntrip://127.0.0.1:%1/MP").arg(Caster.Port()));
     }
-    QString Url() const { return QString("ntrip://127.0.0.1:%1/MP").arg(Caster.Port()); }
+    bool Streams() {
+        return QTest::qWaitFor([this] { return Caster.Streaming() == 1; });
+    }
 };
 
 } // namespace
@@ -144,20 +151,16 @@ void TestCorrectionsLink::sourceThatCannotSendStopsTheLink() {
         comm.SetReadOnly(true);
     }
     comm.Open();
-    TScriptedStream stream;
-    TCorrectionsLink link(comm, Now);
-    QStringList failures;
-    connect(&link, &TCorrectionsLink::Failed, &link, [&](const QString& text) { failures << text; });
-    link.Start(stream.Url());
-    QTRY_COMPARE(stream.Caster.Streaming(), 1);
+    TScriptedLink stream(comm);
+    QVERIFY(stream.Streams());
     stream.Caster.Send(Bytes(Message(1074, 40)) + Bytes(Message(1084, 40)));
-    QTRY_COMPARE(failures, QStringList{message});
-    QVERIFY(!link.IsRunning());
-    QCOMPARE(link.Figures(Now()).Frames, 0u);
+    QTRY_COMPARE(stream.Failures, QStringList{message});
+    QVERIFY(!stream.Link.IsRunning());
+    QCOMPARE(stream.Link.Figures(Now()).Frames, 0u);
     // The stream has ended: the caster's connection is closed, and nothing more is tried.
     stream.Caster.Send(Bytes(Message(1094, 40)));
     QTest::qWait(300);
-    QCOMPARE(failures.size(), 1);
+    QCOMPARE(stream.Failures.size(), 1);
     QCOMPARE(line.readSent(), QByteArray());
 }
 
@@ -169,12 +172,9 @@ void TestCorrectionsLink::receiverUnpluggedDropsCorrectionsUntilItIsBack() {
     TComm comm;
     comm.SetCommName(device);
     comm.Open();
-    TScriptedStream stream;
-    TCorrectionsLink link(comm, Now);
-    QStringList failures;
-    connect(&link, &TCorrectionsLink::Failed, &link, [&](const QString& text) { failures << text; });
-    link.Start(stream.Url());
-    QTRY_COMPARE(stream.Caster.Streaming(), 1);
+    TScriptedLink stream(comm);
+    TCorrectionsLink& link = stream.Link;
+    QVERIFY(stream.Streams());
     stream.Caster.Send(Bytes(Message(1074, 40)));
     QTRY_COMPARE(link.Figures(Now()).Frames, 1u);
 
@@ -193,7 +193,7 @@ void TestCorrectionsLink::receiverUnpluggedDropsCorrectionsUntilItIsBack() {
     QTRY_COMPARE(link.Figures(Now()).Frames, 2u);
     QByteArray received;
     QTRY_COMPARE(received += again->readSent(), Bytes(Message(1094, 40)));
-    QVERIFY(failures.isEmpty());
+    QVERIFY(stream.Failures.isEmpty());
     comm.Close();
     QFile::remove(device);
 }
