@@ -2,6 +2,7 @@
 
 #include "status/GreatCircle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -152,6 +153,18 @@ TSourcetable ReadSourcetable(std::string_view text) {
             table.Networks.push_back(ReadNetwork(line));
     }
     return table;
+}
+
+std::vector<TStreamChoice> StreamsByDistance(const TSourcetable& table, std::optional<double> latitude,
+                                             std::optional<double> longitude) {
+    std::vector<TStreamChoice> choices;
+    for (const TSourcetableStream& stream : table.Streams)
+        choices.push_back(
+            {&stream, latitude && longitude ? DistanceToStream(stream, *latitude, *longitude) : std::nullopt});
+    std::stable_sort(choices.begin(), choices.end(), [](const TStreamChoice& a, const TStreamChoice& b) {
+        return a.Metres && (!b.Metres || *a.Metres < *b.Metres);
+    });
+    return choices;
 }
 
 std::optional<double> DistanceToStream(const TSourcetableStream& stream, double latitude, double longitude) {

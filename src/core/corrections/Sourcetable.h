@@ -72,3 +72,14 @@ TSourcetable ReadSourcetable(std::string_view text);
 
 // Metres along the great circle from a position (degrees) to a stream's base, when the table places it.
 std::optional<double> DistanceToStream(const TSourcetableStream& stream, double latitude, double longitude);
+
+// A stream to choose from, and how far its base is from the receiver.
+struct TStreamChoice {
+    const TSourcetableStream* Stream;
+    std::optional<double> Metres; // none when the table or the receiver has no position
+};
+
+// The table's streams for a receiver at a position (degrees) or at none yet: the bases the table places nearest
+// first, then the others (networks, virtual bases) in the table's order.
+std::vector<TStreamChoice> StreamsByDistance(const TSourcetable& table, std::optional<double> latitude,
+                                             std::optional<double> longitude);

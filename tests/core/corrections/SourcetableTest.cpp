@@ -3,6 +3,7 @@
 #include "corrections/Sourcetable.h"
 
 #include <cmath>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -139,6 +140,25 @@ private slots:
         QVERIFY2(
             std::fabs(*distance - expected) < 0.01 + expected * 1e-9,
             qPrintable(QString("%1 m, the haversine gives %2 m").arg(*distance, 0, 'f', 3).arg(expected, 0, 'f', 3)));
+    }
+
+    // The bases nearest first, those without a place after them in the table's order; no position, the table's order.
+    void streamsToChooseFrom() {
+        const std::string table = std::string(Table).substr(0, std::string(Table).find("ENDSOURCETABLE")) +
+                                  "STR;MUNICH;Munich;RTCM 3.3;;2;GPS;;DEU;48.14;11.58;0;0;;none;N;N;;\r\n"
+                                  "STR;MAINZ;Mainz;RTCM 3.3;;2;GPS;;DEU;49.99;8.27;0;0;;none;N;N;;\r\n";
+        const TSourcetable sources = ReadSourcetable(table);
+        const auto names = [](const std::vector<TStreamChoice>& choices) {
+            QStringList listed;
+            for (const TStreamChoice& choice : choices)
+                listed << QString::fromStdString(choice.Stream->Mountpoint) +
+                              (choice.Metres ? QString(" %1 km").arg(std::lround(*choice.Metres / 1000)) : QString());
+            return listed;
+        };
+        QCOMPARE(names(StreamsByDistance(sources, 49.87, 8.65)), // Darmstadt
+                 (QStringList{"FFMJ00DEU0 25 km", "MAINZ 30 km", "MUNICH 288 km", "VRS_RTCM32", "SHORT"}));
+        QCOMPARE(names(StreamsByDistance(sources, std::nullopt, std::nullopt)),
+                 (QStringList{"FFMJ00DEU0", "VRS_RTCM32", "SHORT", "MUNICH", "MAINZ"}));
     }
 };
 
