@@ -133,9 +133,24 @@ private slots:
         row("ended by the next $", gga + "*7F$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 2, 0, -1);
         row("doubled $", "$$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0, -1);
         row("120 characters", "$PX," + QString(113, 'A') + "*65\n", 1, 0, -1);
-        row("121 characters", "$PX," + QString(114, 'A') + "*24\n", 0, 0, tooLong);
-        row("long line then a sentence", "$PX," + QString(300, 'A') + "\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0,
+        row("121 characters", "$PX," + QString(114, 'A') + "*24\n", 1, 0, -1);
+        // Proprietary sentences of real receivers, far past NMEA's 82 characters with a good checksum.
+        row("Quectel LC79D $PGLOR, 132 characters",
+            "$PGLOR,4,PWR,mA,29.9,RFTm,1000,OscTm,1000,MeasTm,1000,UTC,115033.00,GNSSmA,29.9,CPUTm,359,COPTm,111,"
+            "SrchTm,66,TrkTm,615,RpcTm,161*01\r\n",
+            1, 0, -1);
+        row("MediaTek $PMTKCHN, 203 characters",
+            "$PMTKCHN,14001,29001,23001,02001,21001,11001,16001,28001,05001,20001,22001,18001,06001,19001,07001,"
+            "09001,25001,08001,13001,30001,10001,03001,04001,27001,26001,01001,24001,15001,31001,17001,12001,"
+            "32001*46\n",
+            1, 0, -1);
+        row("1000 characters", "$PX," + QString(993, 'A') + "*65\n", 1, 0, -1);
+        row("1001 characters", "$PX," + QString(994, 'A') + "*24\n", 0, 0, tooLong);
+        row("a long proprietary sentence with a bad checksum", "$PX," + QString(300, 'A') + "*25\n", 0, 0, badChecksum);
+        row("long line then a sentence", "$PX," + QString(3000, 'A') + "\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0,
             tooLong);
+        // A known type past 128 characters is read by its fields all the same.
+        row("TXT of 200 characters", "$GPTXT,01,01,02," + QString(184, 'x') + "\n", 1, 1, -1);
         row("byte above 126", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K\xc3\xa9*7A\n", 0, 0, badCharacter);
         row("DEL", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K\x7f\n", 0, 0, badCharacter);
         row("unknown type", "$SDDBT,18.0,f,5.4,M,3.0,F*3D\n", 1, 0, -1);
@@ -167,7 +182,8 @@ private slots:
 
     // Every cut of a burst into two Feed calls leaves the state one call leaves.
     void everyCutGivesTheSameState() {
-        const std::string burst = ZedF9pEpoch + "$PX," + std::string(200, 'A') + "\r\n" + ZedF9pEpoch;
+        const std::string burst = ZedF9pEpoch + "$PX," + std::string(200, 'A') + "\r\n" + ZedF9pEpoch + "$PX," +
+                                  std::string(1200, 'A') + "\r\n" + ZedF9pEpoch;
         TReceiver whole;
         whole.Feed(burst, 5000);
         const std::string expected = ReceiverStateText(whole);
@@ -239,7 +255,7 @@ private slots:
 
     // Every framed line reaches the sentence callback as it came, with the verdict the counts got.
     void eachSentenceIsTold() {
-        const std::string tooLong = "$GPTXT,01,01,02," + std::string(140, 'x');
+        const std::string tooLong = "$GPTXT,01,01,02," + std::string(1100, 'x');
         const std::string stream = Lines({"$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F",
                                           "$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7E",
                                           "$GPGSA,A,9x", "$PMTK011,MTKGPS*08", tooLong.c_str()}) +

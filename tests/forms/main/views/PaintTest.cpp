@@ -361,7 +361,7 @@ void PaintTest::modelRejections() {
     viewed.Feed(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1"), 1000);
     QVERIFY(Texts(viewed.Views.CensusLines()).filter(QStringLiteral("拒收")).isEmpty());
     viewed.Feed(QByteArray(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1")).replace("*", "1*") + "$GPTXT," +
-                    QByteArray(200, 'A') + "\r\n",
+                    QByteArray(1200, 'A') + "\r\n",
                 2000);
     const QStringList lines = Texts(viewed.Views.CensusLines());
     QVERIFY2(lines.contains(QStringLiteral("本轮全部发送方拒收 2 句：校验错 1，过长 1")), qPrintable(lines.join('\n')));
