@@ -109,9 +109,11 @@ void TPositionStats::Add(const TFixSample& fix) {
     ++Count;
     East.Add(offset.East, Count);
     North.Add(offset.North, Count);
-    Height.Add(fix.Altitude, Count);
-    HeightMin = Count == 1 ? fix.Altitude : std::min<double>(HeightMin, fix.Altitude);
-    HeightMax = Count == 1 ? fix.Altitude : std::max<double>(HeightMax, fix.Altitude);
+    if (!fix.Altitude) return;
+    ++Heights;
+    Height.Add(*fix.Altitude, Heights);
+    HeightMin = Heights == 1 ? *fix.Altitude : std::min<double>(HeightMin, *fix.Altitude);
+    HeightMax = Heights == 1 ? *fix.Altitude : std::max<double>(HeightMax, *fix.Altitude);
 }
 
 TOffset TPositionStats::OffsetFromMean(const TOffset& point) const {
@@ -143,7 +145,8 @@ TAccuracy TPositionStats::SummaryAround(const TOffset& centre) const {
     accuracy.Cep50 = Percentile(radii, Ring.size(), 0.50);
     accuracy.Cep95 = Percentile(radii, Ring.size(), 0.95);
     accuracy.Drms2 = 2 * std::sqrt(East.Variance(Count) + North.Variance(Count));
-    accuracy.AltitudeSigma = std::sqrt(Height.Variance(Count));
+    accuracy.AltitudeSamples = Heights;
+    accuracy.AltitudeSigma = std::sqrt(Height.Variance(Heights));
     accuracy.AltitudeMin = HeightMin;
     accuracy.AltitudeMax = HeightMax;
     return accuracy;
