@@ -89,6 +89,7 @@ private:
     void ShowReceiverViews(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs);
     void ShowReceiverLabels();
     void StartRun();
+    void DropHeldSentences();
     void ShowPosition();
     void PortChanged();
     void WatchSource();
