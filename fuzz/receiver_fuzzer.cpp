@@ -26,6 +26,12 @@ void CheckBounds(const TReceiver& receiver, std::string_view stream) {
     Require(receiver.TextMessages().size() <= 8 && receiver.Talkers().size() <= 32, "texts and talkers stay few");
     const double availability = receiver.FixAvailability();
     Require(availability >= 0 && availability <= 1, "fix availability is a share");
+    const TEpochCounts& epochs = receiver.Epochs();
+    std::uint64_t byQuality = 0;
+    for (const std::uint64_t count : epochs.ByQuality)
+        byQuality += count;
+    Require(byQuality == epochs.Epochs && epochs.WithFix == epochs.Epochs - epochs.ByQuality[0],
+            "every epoch has one quality, and those above 0 had a fix");
 }
 
 } // namespace

@@ -59,10 +59,6 @@ double InRange(double value, double low, double below) {
 
 } // namespace
 
-void TModel::StartClock(std::int64_t nowMs) {
-    if (FirstByteMs) SecondsRun = std::max(SecondsRun, (nowMs - *FirstByteMs) / 1000 + 1);
-}
-
 void TModel::SetTime(const std::optional<TTimeOfDay>& time) {
     if (!time) return;
     Fix.Hour = time->Hour;
@@ -71,14 +67,20 @@ void TModel::SetTime(const std::optional<TTimeOfDay>& time) {
     Fix.HasTime = true;
 }
 
-// A fix seen now: the first one gives the time to first fix; each second with one counts to the availability.
+// A fix seen now: the first one gives the time to first fix.
 void TModel::SawFix() {
     if (!FirstFixMs) FirstFixMs = NowMs;
-    const std::int64_t second = (NowMs - FirstByteMs.value_or(NowMs)) / 1000;
-    if (second > LastFixSecond) {
-        LastFixSecond = second;
-        ++SecondsWithFix;
-    }
+}
+
+// A sentence of a fix epoch (GGA, GNS, RMC, GLL) to the epoch count.
+void TModel::CountEpoch(const std::optional<TTimeOfDay>& time, std::string_view address, int quality,
+                        TQualityWord word) {
+    // The talker and the type's first two letters name the sentence among the four.
+    std::uint32_t source = 0;
+    for (const char c : address.substr(0, 4))
+        source = source << 8 | static_cast<unsigned char>(c);
+    const auto timeMs = time ? std::optional(time->Milliseconds()) : std::nullopt;
+    Epochs.Sentence(timeMs, source, quality, word);
 }
 
 void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
@@ -123,6 +125,7 @@ bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separati
     if (!std::isnan(altitude)) Fix.AltitudeMsl = altitude;
     if (!std::isnan(separation)) Fix.GeoidSeparation = separation;
     if (quality > 0) SawFix();
+    CountEpoch(time, fields.Text(0), quality, TQualityWord::Quality);
     if (Fix.HasPosition) NewEpoch(time);
     return true;
 }
@@ -147,6 +150,7 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
         Fix.Quality = valid ? ModeQuality(mode) : 0;
         if (valid) SawFix();
     }
+    CountEpoch(time, fields.Text(0), valid ? ModeQuality(mode) : 0, TQualityWord::Position);
     if (positioned) NewEpoch(time);
     return true;
 }

@@ -212,7 +212,7 @@ private slots:
                       13'400, onFix);
         QCOMPARE(fixLatitudes.size(), std::size_t(2));
         receiver.Feed(Lines({"$GPGGA,125108,,,,,0,00,,,M,,M,,"}), 13'900, onFix);
-        QCOMPARE(receiver.FixAvailability(), 2.0 / 4.0); // seconds 0 to 3 of the run, fixes in 2 and 3
+        QCOMPARE(receiver.FixAvailability(), 2.0 / 4.0); // epochs 12:51:05 to 12:51:08, fixes in two
         QCOMPARE(receiver.Gst().RangeRms, 11.0);
         QCOMPARE(receiver.Gst().AltitudeSigma, 1.1);
         QVERIFY(std::isnan(receiver.Gst().SemiMajor));
