@@ -104,6 +104,9 @@ private:
     std::int64_t NowMs = 0;
     bool QualitySent = false;                      // a GGA or GNS in this run: its quality decides what is a fix
     std::optional<std::int64_t> ReportedFixTimeMs; // time of day of the last epoch reported to OnFix
+    // A GSA in the epoch now arriving and in the one before: while neither had one, the fix mode follows the
+    // quality. Two epochs, as some receivers send their GSA before the epoch's first sentence with a time.
+    bool GsaThisEpoch = false, GsaLastEpoch = false;
     // Each decoder takes the sentence's talker and its fields, and tells whether their layout is one it reads.
     bool DecodeGGA(std::string_view talker, TFieldReader& fields);
     bool DecodeGNS(std::string_view talker, TFieldReader& fields);
@@ -120,6 +123,7 @@ private:
     void SawFix();
     void CountEpoch(const std::optional<sentencefields::TTimeOfDay>& time, std::string_view address, int quality,
                     TQualityWord word);
+    void ModeFromQuality(int quality, bool threeDimensional);
     void NewEpoch(const std::optional<sentencefields::TTimeOfDay>& time);
 
     // The satellites (ReceiverSatellites.cpp).

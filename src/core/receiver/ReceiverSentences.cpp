@@ -3,6 +3,7 @@
 #include "ReceiverModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace receivermodel {
 
@@ -72,7 +73,7 @@ void TModel::SawFix() {
     if (!FirstFixMs) FirstFixMs = NowMs;
 }
 
-// A sentence of a fix epoch (GGA, GNS, RMC, GLL) to the epoch count.
+// A sentence of a fix epoch (GGA, GNS, RMC, GLL) to the epoch count; a new epoch may bring its GSA yet.
 void TModel::CountEpoch(const std::optional<TTimeOfDay>& time, std::string_view address, int quality,
                         TQualityWord word) {
     // The talker and the type's first two letters name the sentence among the four.
@@ -80,7 +81,13 @@ void TModel::CountEpoch(const std::optional<TTimeOfDay>& time, std::string_view 
     for (const char c : address.substr(0, 4))
         source = source << 8 | static_cast<unsigned char>(c);
     const auto timeMs = time ? std::optional(time->Milliseconds()) : std::nullopt;
-    Epochs.Sentence(timeMs, source, quality, word);
+    if (Epochs.Sentence(timeMs, source, quality, word)) GsaLastEpoch = std::exchange(GsaThisEpoch, false);
+}
+
+// Without GSA the quality is all the receiver says of the fix: a sentence with a height gives a 3D fix.
+void TModel::ModeFromQuality(int quality, bool threeDimensional) {
+    if (GsaThisEpoch || GsaLastEpoch) return;
+    Fix.Mode = quality == 0 ? 1 : threeDimensional ? 3 : 2;
 }
 
 void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
@@ -126,6 +133,7 @@ bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separati
     if (!std::isnan(separation)) Fix.GeoidSeparation = separation;
     if (quality > 0) SawFix();
     CountEpoch(time, fields.Text(0), quality, TQualityWord::Quality);
+    ModeFromQuality(quality, Fix.HasAltitude);
     if (Fix.HasPosition) NewEpoch(time);
     return true;
 }
@@ -151,6 +159,7 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
         if (valid) SawFix();
     }
     CountEpoch(time, fields.Text(0), valid ? ModeQuality(mode) : 0, TQualityWord::Position);
+    if (!QualitySent) ModeFromQuality(Fix.Quality, false);
     if (positioned) NewEpoch(time);
     return true;
 }

@@ -44,24 +44,26 @@ QString SystemName(TGnss system) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// Used / in view, all systems first, then each system in view.
-void AddSatelliteCounts(QList<TFixRow>& rows, std::span<const TSatellite> satellites) {
+// Used / in view, all systems first, then each system in view. Without GSA no satellite is marked used, and the
+// fix's own count (GGA's) stands for all systems; without GSV none is known in view.
+void AddSatelliteCounts(QList<TFixRow>& rows, std::span<const TSatellite> satellites, int fixUsed) {
     const std::vector<TSkySatellite> merged = MergeSignals(satellites);
-    const auto count = [&](auto&& take) {
+    const auto count = [&](auto&& take, bool all) {
         int used = 0, inView = 0;
         for (const TSkySatellite& sat : merged)
             if (take(sat)) {
                 ++inView;
                 used += sat.Used;
             }
-        return QStringLiteral("%1 / %2").arg(used).arg(inView);
+        if (all && used == 0) used = fixUsed;
+        return QStringLiteral("%1 / %2").arg(used).arg(inView || !all ? QString::number(inView) : None);
     };
-    rows.append({QStringLiteral("卫星 用/见"), count([](const TSkySatellite&) { return true; })});
+    rows.append({QStringLiteral("卫星 用/见"), count([](const TSkySatellite&) { return true; }, true)});
     for (int rank = 0; rank <= SystemRank(TGnss::Unknown); ++rank)
         for (const TSkySatellite& sat : merged)
             if (SystemRank(sat.System) == rank) {
                 rows.append({QStringLiteral("  ") + SystemName(sat.System),
-                             count([&](const TSkySatellite& other) { return other.System == sat.System; })});
+                             count([&](const TSkySatellite& other) { return other.System == sat.System; }, false)});
                 break;
             }
 }
@@ -161,7 +163,7 @@ QList<TFixRow> FixPanelRows(const TFixFigures& f) {
     rows.append({QStringLiteral("PDOP / HDOP / VDOP"), Decimal(fix.Pdop, 2) + QStringLiteral(" / ") +
                                                            Decimal(fix.Hdop, 2) + QStringLiteral(" / ") +
                                                            Decimal(fix.Vdop, 2)});
-    AddSatelliteCounts(rows, f.Satellites);
+    AddSatelliteCounts(rows, f.Satellites, fix.SatellitesUsed);
     rows.append({QStringLiteral("首次定位时间"), f.TimeToFirstFixSeconds
                                                      ? Decimal(*f.TimeToFirstFixSeconds, 1) + QStringLiteral(" s")
                                                      : QStringLiteral("尚未定位")});

@@ -110,6 +110,49 @@ private slots:
         QCOMPARE(Figure(receiver.Fix(), figure), expected);
     }
 
+    // The fix mode and the satellites used as GSA gives them, or GGA when the receiver sends no GSA.
+    void modeAndUsedWithoutGsa_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("used");
+        const auto row = [](const char* name, std::initializer_list<const char*> lines, int mode, int used) {
+            QTest::newRow(name) << QString::fromStdString(Lines(lines)) << mode << used;
+        };
+        row("GGA and RMC only, RTK fixed",
+            {"$GNGGA,133901.50,4134.50180366,N,09345.03586734,W,4,19,0.7,280.829,M,-31.442,M,7.5,0002*62",
+             "$GNRMC,133901.50,A,4134.50180366,N,09345.03586734,W,0.018,273.328,180320,11.5982,E,D*36"},
+            3, 19);
+        row("GGA without a fix", {"$GPGGA,125105,,,,,0,00,,,M,,M,,"}, 1, 0);
+        row("GGA fix without an altitude", {"$GPGGA,125106,3854.5087,N,07726.4523,W,1,05,2.0,,M,,M,,"}, 2, 5);
+        row("RMC alone", {"$GPRMC,083723.00,A,5155.55442,N,00434.65873,E,0.211,,210810,,,A*7F"}, 2, 0);
+        row("GSA says 2D beside GGA's altitude",
+            {"$GPGGA,120326,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,"},
+            2, 3);
+        row("GSA before each epoch's GGA",
+            {"$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,",
+             "$GPGGA,120326,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,",
+             "$GPGGA,120327,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,"},
+            2, 3);
+        row("GSA no longer sent",
+            {"$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,",
+             "$GPGGA,120326,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGGA,120327,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGGA,120328,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,"},
+            3, 3);
+    }
+    void modeAndUsedWithoutGsa() {
+        QFETCH(QString, lines);
+        QFETCH(int, mode);
+        QFETCH(int, used);
+        TReceiver receiver;
+        receiver.Feed(lines.toStdString(), 0);
+        QCOMPARE(receiver.Counts().RejectedTotal(), 0u);
+        QCOMPARE(receiver.Fix().Mode, mode);
+        QCOMPARE(receiver.Fix().SatellitesUsed, used);
+    }
+
     void checks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("accepted");
