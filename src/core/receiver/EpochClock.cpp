@@ -111,13 +111,20 @@ void TEpochClock::Advance(std::int64_t timeMs) {
         const std::uint64_t missed = Missed(Steps[NextStep]);
         Settled.Epochs += missed;
         Settled.ByQuality[0] += missed;
+        KeptMissed -= missed;
     }
     TStep& step = Steps[NextStep];
     step = {ms, timeless, ClockTrusted, std::nullopt};
     if (IntervalMs) step.MissedWhenTaken = MissedAtInterval(step);
     NextStep = (NextStep + 1) % KeptSteps;
     StepCount = std::min(StepCount + 1, KeptSteps);
-    LearnInterval();
+    // A step of the interval known leaves it the one most steps agree with: only another step may change it.
+    const std::int64_t interval = IntervalMs;
+    if (IntervalMs == 0 || !Alike(ms, IntervalMs)) LearnInterval();
+    if (IntervalMs == interval) {
+        KeptMissed += Missed(step);
+        return;
+    }
     KeptMissed = 0;
     for (std::size_t i = 0; i < StepCount; ++i)
         KeptMissed += Missed(Steps[i]);

@@ -53,7 +53,7 @@ private:
     // The epochs that came, and those that the steps no longer kept passed over; what is shown adds the missed
     // epochs of the kept steps, as the interval known now counts them.
     TEpochCounts Settled, Shown;
-    std::uint64_t KeptMissed = 0;
+    std::uint64_t KeptMissed = 0; // as the interval known now counts them
     // The epoch now arriving: whether it has a time, its sentences so far, and what decided its quality.
     enum class TEpoch : std::uint8_t { None, Timed, Timeless } Current = TEpoch::None;
     std::array<std::uint32_t, MaxSources> Sources{};
