@@ -33,7 +33,7 @@ private:
     struct TStep {
         std::int64_t Ms = 0;
         std::uint32_t Timeless = 0; // epochs without a time between the two: they came, though unnamed
-        bool Trusted = false;       // taken after the run's first fix
+        bool Trusted = false;       // taken while the clock was trusted
         // The epochs it passed over as the interval known when it came counts them; none while none was known.
         std::optional<std::uint64_t> MissedWhenTaken;
     };
@@ -53,7 +53,7 @@ private:
     // The epochs that came, and those that the steps no longer kept passed over; what is shown adds the missed
     // epochs of the kept steps, as the interval known now counts them.
     TEpochCounts Settled, Shown;
-    std::uint64_t KeptMissed = 0; // as the interval known now counts them
+    std::uint64_t KeptMissed = 0;
     // The epoch now arriving: whether it has a time, its sentences so far, and what decided its quality.
     enum class TEpoch : std::uint8_t { None, Timed, Timeless } Current = TEpoch::None;
     std::array<std::uint32_t, MaxSources> Sources{};
