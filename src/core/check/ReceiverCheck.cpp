@@ -80,8 +80,7 @@ void TReceiverCheck::Feed(std::string_view bytes, std::int64_t nowMs) {
 void TReceiverCheck::AddFix(const TFix& fix, std::int64_t nowMs) {
     if (!FirstFix) FirstFix = nowMs;
     ++Fixes;
-    if (fix.HasPosition)
-        Positions.Add({fix.Latitude, fix.Longitude, static_cast<float>(fix.HasAltitude ? fix.AltitudeMsl : 0)});
+    if (const std::optional<TFixSample> sample = FixSample(fix)) Positions.Add(*sample);
     if (fix.SatellitesUsed > 0) Satellites.Add(fix.SatellitesUsed);
     if (std::isfinite(fix.Hdop)) Hdops.Add(fix.Hdop);
     if (std::isfinite(fix.CorrectionAgeSeconds)) CorrectionAges.Add(fix.CorrectionAgeSeconds);
@@ -137,7 +136,8 @@ TCheckFigures TReceiverCheck::Figures(std::int64_t nowMs) const {
         if (Reference) {
             const TOffset mean = Positions.MeanFrom(Reference->Latitude, Reference->Longitude);
             figures.MeanError = std::hypot(mean.East, mean.North);
-            if (Reference->Altitude) figures.MeanAltitudeError = Positions.MeanAltitude() - *Reference->Altitude;
+            if (Reference->Altitude && Positions.MeanAltitude())
+                figures.MeanAltitudeError = *Positions.MeanAltitude() - *Reference->Altitude;
         }
     }
     figures.Bytes = Bytes;
