@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "main/Main.h"
+#include "StartOptions.h"
 #include "StartUpHeap.h"
 #include <algorithm>
 #include <array>
@@ -23,93 +24,6 @@
 #include <utility>
 
 namespace {
-
-// The rates a serial line can be programmed with.
-constexpr std::array<std::uint32_t, 30> SupportedBaudRates{
-    50,     75,     110,     134,     150,     200,     300,     600,     1200,    1800,
-    2400,   4800,   9600,    19200,   38400,   57600,   115200,  230400,  460800,  500000,
-    576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
-
-std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
-    bool ok = false;
-    const uint rate = text.toUInt(&ok);
-    if (!ok || std::find(SupportedBaudRates.begin(), SupportedBaudRates.end(), rate) == SupportedBaudRates.end())
-        return std::nullopt;
-    return rate;
-}
-
-QString SupportedBaudRateList() {
-    QStringList rates;
-    for (std::uint32_t rate : SupportedBaudRates)
-        rates << QString::number(rate);
-    return rates.join(u", ");
-}
-
-struct TStartOptions {
-    TPortChoice Port;
-    QString RecordFile;
-    QString ScreenshotFile;
-    int ScreenshotDelayMs = 5000;
-    bool ExitWhenPainted = false;
-    bool Details = false;
-};
-
-// Reads the command line; returns nothing after telling the user what is wrong.
-std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Watches a GPS receiver on a serial port."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption port(
-        QStringLiteral("port"), QStringLiteral("Serial device to open (COM1 when not given; COMn is /dev/ttyS(n-1))."),
-        QStringLiteral("DEVICE"));
-    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line speed (9600 when not given)."),
-                                  QStringLiteral("RATE"));
-    const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("Append every byte received to FILE, as the menu's 记录数据… does."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a PNG of the main window after a delay, then quit."),
-                                        QStringLiteral("FILE"));
-    const QCommandLineOption delay(QStringLiteral("screenshot-delay"),
-                                   QStringLiteral("Milliseconds before the screenshot (5000)."), QStringLiteral("MS"),
-                                   QStringLiteral("5000"));
-    QCommandLineOption exitWhenPainted(QStringLiteral("exit-when-painted"),
-                                       QStringLiteral("Print 'painted' when the main window has first been painted, "
-                                                      "then quit (for measuring start-up)."));
-    exitWhenPainted.setFlags(QCommandLineOption::HiddenFromHelp);
-    const QCommandLineOption details(QStringLiteral("details"),
-                                     QStringLiteral("Open the receiver window (卫星详情) too; with --screenshot FILE, "
-                                                    "save it as FILE with -details before its extension."));
-    parser.addOptions({port, baud, record, screenshot, delay, exitWhenPainted, details});
-    parser.process(app);
-
-    TStartOptions options;
-    if (parser.isSet(port)) options.Port.CommName = parser.value(port);
-    if (parser.isSet(baud)) {
-        options.Port.BaudRate = ParseBaudRate(parser.value(baud));
-        if (!options.Port.BaudRate) {
-            std::fprintf(stderr, "gpstest: unsupported baud rate '%s'; the line takes one of %s\n",
-                         qPrintable(parser.value(baud)), qPrintable(SupportedBaudRateList()));
-            return std::nullopt;
-        }
-    }
-    if (parser.isSet(delay) && !parser.isSet(screenshot)) {
-        std::fprintf(stderr, "gpstest: --screenshot-delay is the wait before --screenshot; give --screenshot FILE\n");
-        return std::nullopt;
-    }
-    options.RecordFile = parser.value(record);
-    options.ScreenshotFile = parser.value(screenshot);
-    bool delayOk = false;
-    options.ScreenshotDelayMs = parser.value(delay).toInt(&delayOk);
-    if (!delayOk || options.ScreenshotDelayMs < 0) {
-        std::fprintf(stderr, "gpstest: the screenshot delay must be a whole number of milliseconds\n");
-        return std::nullopt;
-    }
-    options.ExitWhenPainted = parser.isSet(exitWhenPainted);
-    options.Details = parser.isSet(details);
-    return options;
-}
 
 // Runs an action once the watched widget has been painted for the first time, after that paint pass has ended.
 class TAfterFirstPaint : public QObject {
@@ -190,26 +104,20 @@ private:
     std::thread reader_;
 };
 
-// A command line that asks only for the help or the version shows no window.
-bool AsksOnlyForAnswers(int argc, char* argv[]) {
-    static constexpr std::array<std::string_view, 6> answers{"-h", "-?", "--help", "--help-all", "-v", "--version"};
-    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
-        return std::find(answers.begin(), answers.end(), argument) != answers.end();
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv)) return *answered;
     std::optional<TFontConfigurationReader> fontConfiguration;
-    if (!AsksOnlyForAnswers(argc, argv)) fontConfiguration.emplace();
+    fontConfiguration.emplace();
     const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
-    QApplication::setApplicationName(QStringLiteral("GPS Test program"));
+    QApplication::setApplicationName(ProgramTitle);
     QApplication::setApplicationVersion(QStringLiteral(GPSTEST_VERSION));
     const std::optional<TStartOptions> options = ReadCommandLine(app);
     if (!options) return 2;
+    InstallLanguage(options->Language.value_or(LanguageOfLocale(QLocale::system())));
     // A screenshot ends by itself, so it may be taken offscreen; a window nobody can see is refused.
     if (withoutDisplay && options->ScreenshotFile.isEmpty()) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");

@@ -16,9 +16,9 @@ QFont FormFont();
 void UseFormLook(QWidget& window);
 
 // Once at start-up, before any window: the form font for the windows no form lays out (the error box,
-// tooltips, drop-down lists), Qt's own texts, the standard buttons' 确定 and 取消 among them, in Chinese, and the
-// application's style. untilFontsKnown, when given, waits for the system's font configuration: the style and the
-// texts are set up before it, as they need no font.
+// tooltips, drop-down lists), the texts in the language installed (Language.h; Chinese, the standard buttons' 确定
+// and 取消 among them, unless another was chosen), and the application's style. untilFontsKnown, when given, waits for
+// the system's font configuration: the style and the texts are set up before it, as they need no font.
 void UseFormLookEverywhere(const std::function<void()>& untilFontsKnown = {});
 
 // Puts a top-level window so that its outer rectangle, frame and title bar included, is outer. A window manager
