@@ -1,6 +1,6 @@
 #include "StartOptions.h"
 
-#include "LineRates.h"
+#include "LineChoices.h"
 #include <algorithm>
 #include <cstdio>
 #include <QCommandLineParser>
