@@ -4,6 +4,7 @@
 #include "CommNetSources.h"
 #include "CommSerialSource.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -29,34 +30,49 @@ THostPort HostPort(const QString& name, QStringView rest, bool hostNeeded, quint
         address.Port = quint16(port);
     }
     if (!portOk || (hostNeeded && address.Host.isEmpty()))
-        throw ECommsError(QStringLiteral("%1: name the source as %2").arg(name, QLatin1String(form)).toStdString(),
+        throw ECommsError(QCoreApplication::translate("TComm", "%1: name the source as %2")
+                              .arg(name, QLatin1String(form))
+                              .toStdString(),
                           TSourceFault::NotFound);
     return address;
 }
 
 } // namespace
 
+TSourceKind SourceKindOf(const QString& name) {
+    if (name.startsWith(QLatin1String("tcp://"))) return TSourceKind::Tcp;
+    if (name.startsWith(QLatin1String("udp://"))) return TSourceKind::Udp;
+    if (name.startsWith(QLatin1String("gpsd://"))) return TSourceKind::Gpsd;
+    if (name.startsWith(QLatin1String("file:"))) return TSourceKind::File;
+    return TSourceKind::Serial;
+}
+
 bool IsSourceUrl(const QString& name) {
-    return name.startsWith(QLatin1String("tcp://")) || name.startsWith(QLatin1String("udp://")) ||
-           name.startsWith(QLatin1String("gpsd://")) || name.startsWith(QLatin1String("file:"));
+    return SourceKindOf(name) != TSourceKind::Serial;
 }
 
 std::unique_ptr<TCommSource> OpenSource(const QString& name, const TCommSettings& settings, bool readOnly,
                                         TSourceSink sink) {
-    if (name.startsWith(QLatin1String("tcp://"))) {
+    switch (SourceKindOf(name)) {
+    case TSourceKind::Tcp: {
         const THostPort at = HostPort(name, QStringView(name).mid(6), true, 0, "tcp://HOST:PORT");
         return OpenTcpSource(at.Host, at.Port, QStringLiteral("%1:%2").arg(at.Host).arg(at.Port), false,
                              std::move(sink));
     }
-    if (name.startsWith(QLatin1String("gpsd://"))) {
+    case TSourceKind::Gpsd: {
         const THostPort at = HostPort(name, QStringView(name).mid(7), true, GpsdPort, "gpsd://HOST[:PORT]");
-        return OpenTcpSource(at.Host, at.Port, QStringLiteral("gpsd at %1:%2").arg(at.Host).arg(at.Port), true,
+        return OpenTcpSource(at.Host, at.Port,
+                             QCoreApplication::translate("TComm", "gpsd at %1:%2").arg(at.Host).arg(at.Port), true,
                              std::move(sink));
     }
-    if (name.startsWith(QLatin1String("udp://"))) {
+    case TSourceKind::Udp: {
         const THostPort at = HostPort(name, QStringView(name).mid(6), false, 0, "udp://[HOST]:PORT");
         return OpenUdpSource(at.Host, at.Port, name, std::move(sink));
     }
-    if (name.startsWith(QLatin1String("file:"))) return OpenFileSource(name.mid(5), name, std::move(sink));
+    case TSourceKind::File:
+        return OpenFileSource(name.mid(5), name, std::move(sink));
+    case TSourceKind::Serial:
+        break;
+    }
     return OpenSerialSource(SerialDevicePath(name), settings, readOnly, std::move(sink));
 }

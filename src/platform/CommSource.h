@@ -34,5 +34,9 @@ public:
 std::unique_ptr<TCommSource> OpenSource(const QString& name, const TCommSettings& settings, bool readOnly,
                                         TSourceSink sink);
 
+// What a port name denotes: a serial device, or the source its scheme names (tcp://, udp://, gpsd://, file:).
+enum class TSourceKind { Serial, Tcp, Udp, Gpsd, File };
+TSourceKind SourceKindOf(const QString& name);
+
 // Whether name denotes a network source or a capture file rather than a serial device.
 bool IsSourceUrl(const QString& name);

@@ -79,12 +79,13 @@ TfrmMain::TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, 
     ConnectRecording();
     ConnectHandlers();
     WatchSource();
+    ConnectPortTries();
     if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
 
     frmMain = this;
     Guard([this] { FormCreate(this); });
-    PortChanged();
+    AwaitPortIfAbsent();
     ViewsTick.start(1000);
 }
 
@@ -132,6 +133,7 @@ void TfrmMain::FormCreate(QObject*) {
 }
 
 void TfrmMain::FormClose(QObject*) {
+    PortTries.stop();
     Comm1.Close();
     Recorder.Stop();
 }
@@ -234,9 +236,13 @@ void TfrmMain::N7Click(QObject* Sender) {
 void TfrmMain::GPS1Click(QObject*) {
     const auto dialog = std::make_unique<TfrmGPS>(Comm1, UsedPorts, this);
     frmGPS = dialog.get();
-    const auto forget = qScopeGuard([] { frmGPS = nullptr; });
+    // The dialog opens and closes the port itself: no try comes between.
+    PortTries.stop();
+    const auto forget = qScopeGuard([this] {
+        frmGPS = nullptr;
+        AwaitPortIfAbsent();
+    });
     dialog->exec();
-    PortChanged();
 }
 
 void TfrmMain::PortChanged() {
@@ -245,7 +251,7 @@ void TfrmMain::PortChanged() {
     // A port newly opened may be another receiver, or the same one started afresh: a new run.
     if (opened && opened != OpenedDevice) StartRun();
     OpenedDevice = opened;
-    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1));
+    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1, PortTries.isActive()));
 }
 
 // The views say at once when the source goes away and comes back, and how much a flood cost.

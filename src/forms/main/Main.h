@@ -101,6 +101,10 @@ private:
     void ShowPosition();
     void PortChanged();
     void WatchSource();
+    void ConnectPortTries();
+    // After the port was opened at start or from the dialog: tries a serial port that was not there every second.
+    void AwaitPortIfAbsent();
+    void TryPortAgain();
     void ReadDecimalSeparator();
     // Bytes as the labels and the pane show them: 8-bit text, none dropped or reordered.
     QString DecodeBytes(std::string_view bytes);
@@ -117,6 +121,7 @@ private:
     TReceiverViews Views{Receiver};
     std::optional<QString> OpenedDevice; // the device of the port's current opening
     QTimer ViewsTick;
+    QTimer PortTries; // while an absent port is awaited
     QStringDecoder ByteDecoder;
     char DecimalSeparator = '.';
     bool OuterSizeFitted = false;

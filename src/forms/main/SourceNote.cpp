@@ -28,12 +28,14 @@ QString FaultText(TSourceFault fault) {
 
 } // namespace
 
-QString SourceNote(const TComm& comm) {
+QString SourceNote(const TComm& comm, bool awaited) {
     if (comm.SourceLost()) {
         const QString why = comm.LastOpenFailure() == TSourceFault::Closed
                                 ? QString()
                                 : QStringLiteral("（%1）").arg(FaultText(comm.LastOpenFailure()));
         return QStringLiteral("数据源已断开，每秒重试%1").arg(why);
     }
-    return comm.IsOpen() ? QString() : FaultText(comm.LastOpenFailure());
+    if (comm.IsOpen()) return {};
+    const QString why = FaultText(comm.LastOpenFailure());
+    return awaited ? QStringLiteral("%1，每秒重试").arg(why) : why;
 }
