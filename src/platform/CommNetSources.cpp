@@ -1,5 +1,7 @@
 #include "CommNetSources.h"
 
+#include <QCoreApplication>
+
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -15,20 +17,21 @@ constexpr char GpsdWatch[] = "?WATCH={\"enable\":true,\"nmea\":true}\n";
 // A line longer than this from gpsd is no NMEA sentence; it is dropped rather than held.
 constexpr qsizetype LongestGpsdLine = 16 * 1024;
 
+// Qt's own text for the rest, which Qt's catalogue translates.
 QString Reason(const QAbstractSocket& socket) {
     switch (socket.error()) {
     case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
+        return QCoreApplication::translate("TComm", "connection refused");
     case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("host not found");
+        return QCoreApplication::translate("TComm", "host not found");
     case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("no answer");
+        return QCoreApplication::translate("TComm", "no answer");
     case QAbstractSocket::AddressInUseError:
-        return QStringLiteral("address in use");
+        return QCoreApplication::translate("TComm", "address in use");
     case QAbstractSocket::SocketAccessError:
-        return QStringLiteral("permission denied");
+        return QCoreApplication::translate("TComm", "permission denied");
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return QStringLiteral("not a local address");
+        return QCoreApplication::translate("TComm", "not a local address");
     default:
         return socket.errorString();
     }
@@ -50,8 +53,9 @@ TSourceFault FaultOf(const QAbstractSocket& socket) {
     }
 }
 
+// doing: a text with %1 for what could not be reached and %2 for why.
 [[noreturn]] void Fail(const QString& doing, const QString& what, const QAbstractSocket& socket) {
-    throw ECommsError(QStringLiteral("%1 %2: %3").arg(doing, what, Reason(socket)).toStdString(), FaultOf(socket));
+    throw ECommsError(doing.arg(what, Reason(socket)).toStdString(), FaultOf(socket));
 }
 
 // gpsd answers in JSON lines (VERSION, DEVICES, WATCH) between the NMEA it passes on: only whole
@@ -81,7 +85,8 @@ public:
         : sink_(std::move(sink)), asGpsd_(asGpsd) {
         socket_.setReadBufferSize(SocketReadAhead);
         socket_.connectToHost(host, port, QIODevice::ReadWrite);
-        if (!socket_.waitForConnected(ConnectTimeoutMs)) Fail(QStringLiteral("cannot connect to"), what, socket_);
+        if (!socket_.waitForConnected(ConnectTimeoutMs))
+            Fail(QCoreApplication::translate("TComm", "cannot connect to %1: %2"), what, socket_);
         QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { Resume(); });
         QObject::connect(&socket_, &QTcpSocket::disconnected, &socket_, [this] { Lose(); });
         QObject::connect(&socket_, &QTcpSocket::errorOccurred, &socket_, [this] { Lose(); });
@@ -124,9 +129,12 @@ public:
             address = QHostAddress::LocalHost;
         else if (!host.isEmpty() && !address.setAddress(host))
             throw ECommsError(
-                QStringLiteral("cannot listen on %1: give the local address as digits").arg(what).toStdString(),
+                QCoreApplication::translate("TComm", "cannot listen on %1: give the local address as digits")
+                    .arg(what)
+                    .toStdString(),
                 TSourceFault::NotFound);
-        if (!socket_.bind(address, port)) Fail(QStringLiteral("cannot listen on"), what, socket_);
+        if (!socket_.bind(address, port))
+            Fail(QCoreApplication::translate("TComm", "cannot listen on %1: %2"), what, socket_);
         QObject::connect(&socket_, &QUdpSocket::readyRead, &socket_, [this] {
             while (socket_.hasPendingDatagrams())
                 sink_.Arrived(socket_.receiveDatagram().data());
