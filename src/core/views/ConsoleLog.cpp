@@ -32,6 +32,24 @@ bool ReportsPosition(const TSentenceAddress& address) {
            (address.Type == "GGA" || address.Type == "GNS" || address.Type == "RMC" || address.Type == "GLL");
 }
 
+std::string PrintableText(std::string_view sentence) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(sentence.size());
+    for (const char c : sentence) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += c;
+            continue;
+        }
+        text += '<';
+        text += Hex[byte >> 4];
+        text += Hex[byte & 15];
+        text += '>';
+    }
+    return text;
+}
+
 bool TConsoleFilter::Matches(const TConsoleLine& line) const {
     if (RejectedOnly && !line.Rejected) return false;
     if (Talker.empty() && Type.empty()) return true;

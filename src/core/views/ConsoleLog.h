@@ -21,6 +21,9 @@ TSentenceAddress AddressOf(std::string_view sentence);
 // Whether the sentence reports a position (GGA, GNS, RMC, GLL), whose talker then tells where the fix came from.
 bool ReportsPosition(const TSentenceAddress& address);
 
+// The sentence as the console shows it: printable ASCII as it came, any other byte as <hh>.
+std::string PrintableText(std::string_view sentence);
+
 struct TConsoleLine {
     std::uint64_t Number; // counts every line added, from 1
     std::int64_t TimeMs;  // as the caller tells the time
