@@ -19,6 +19,13 @@ struct TSkySatellite {
     bool operator==(const TSkySatellite&) const = default;
 };
 
+// A satellite as the user picks it, in the table or the sky view.
+struct TSatelliteId {
+    TGnss System;
+    std::uint16_t Svid;
+    bool operator==(const TSatelliteId&) const = default;
+};
+
 // A place in the sky: the model gives -1 where a sentence left the field empty or out of range.
 inline bool HasSkyPlace(std::int16_t elevation, std::int16_t azimuth) {
     return elevation >= 0 && elevation <= 90 && azimuth >= 0 && azimuth < 360;

@@ -1,5 +1,7 @@
-// The receiver window: everything the receiver model holds, with ten minutes of history and the signal map of
-// the run, in one resizable window beside the main one.
+// The receiver window: everything the receiver model holds, with ten minutes of history, each signal's SNR and
+// the signal map of the run, and the raw console, in one resizable window beside the main one. It opens within the
+// screen's free area; the sky views, the bars and the table stay in view, the history, the satellite picked and
+// the console are pages below them.
 #pragma once
 
 #include "receiver/Receiver.h"
@@ -10,8 +12,10 @@
 #include <optional>
 #include <QTimer>
 #include <QWidget>
+#include <string_view>
 
-class QSortFilterProxyModel;
+class QItemSelection;
+class TSatelliteSortModel;
 class TSatelliteTableModel;
 
 namespace Ui {
@@ -40,10 +44,18 @@ public:
     // After every chunk the model has taken and after a new run: keeps the history and the signal map, and
     // shows the model unless it did less than 100 ms ago (then it shows it when those have passed).
     void ReceiverChanged();
+    // Each line the model framed from the stream as it came, with the reason it was refused; for the console.
+    void SentenceReceived(std::string_view sentence, std::optional<TRejection> rejected);
+    // Another page below the views, after those there: a panel the window shows beside the others.
+    void AddPage(QWidget* page, const QString& title);
+    // The satellite whose signals the SNR page charts, as picked in the table or the sky view.
+    void Choose(TSatelliteId satellite);
+    std::optional<TSatelliteId> Chosen() const { return ChosenSatellite; }
 
     bool IsStale() const;
     const TReceiverHistory& History() const { return Kept; }
     const TSignalMap& SignalMap() const { return Map; }
+    const TSignalHistory& Signals() const { return SignalsKept; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,14 +66,23 @@ private:
     void Refresh();
     void CheckStale();
     QString StaleText() const;
+    void PlaceOnScreen();
+    // The table's row of the satellite picked, selected again after the rows changed.
+    void SelectChosenRow();
+    void RowPicked(const QItemSelection& selected);
+    void ShowChosen();
 
     std::unique_ptr<Ui::TfrmDetails> ui;
     const TReceiver& Receiver;
     TClock Clock;
     TReceiverHistory Kept;
     TSignalMap Map;
+    TSignalHistory SignalsKept;
     TSatelliteTableModel* Table;
-    QSortFilterProxyModel* Sorted;
+    TSatelliteSortModel* Sorted;
+    std::optional<TSatelliteId> ChosenSatellite;
+    bool Placed = false;
+    bool SelectingRow = false;
     QTimer PendingRefresh, StaleCheck;
     std::int64_t LastRefreshMs = 0;
     bool Refreshed = false;

@@ -21,7 +21,9 @@ bool SameSignal(const TSatellite& a, const TSatellite& b) {
 } // namespace
 
 void TDetailsBars::Show(std::span<const TSatellite> satellites, bool stale) {
+    // A signal without an SNR has no bar: the table lists it.
     std::vector<TSatellite> sorted = SortedBySystem(satellites);
+    std::erase_if(sorted, [](const TSatellite& sat) { return sat.Snr < 0; });
     const bool sameBars = stale == Stale && sorted.size() == Sorted.size() &&
                           std::equal(sorted.begin(), sorted.end(), Sorted.begin(), SameSignal);
     if (!sameBars) {

@@ -21,6 +21,18 @@ QPolygonF RegularPolygon(QPointF centre, double radius, int corners, double firs
     return polygon;
 }
 
+// A star of the given points, its outer corners on the outer radius and the inner ones between them.
+QPolygonF Star(QPointF centre, double outer, double inner, int points) {
+    QPolygonF polygon;
+    for (int corner = 0; corner < 2 * points; ++corner) {
+        const double angle = 180.0 * corner / points * std::numbers::pi / 180;
+        const double radius = corner % 2 ? inner : outer;
+        polygon << centre + QPointF(std::sin(angle) * radius, -std::cos(angle) * radius);
+    }
+    polygon << polygon.front();
+    return polygon;
+}
+
 } // namespace
 
 const QStaticText& TTextCache::Laid(const QPainter& painter, const QString& text) {
@@ -137,7 +149,7 @@ QPainterPath MarkerPath(TGnss system, QPointF centre, double radius) {
         path.addPolygon(RegularPolygon(centre, radius * 1.1, 5, 0));
         break;
     case TGnss::NavIC:
-        path.addPolygon(RegularPolygon(centre, radius * 1.1, 6, 30));
+        path.addPolygon(Star(centre, radius * 1.45, radius * 0.6, 5));
         break;
     case TGnss::Unknown: {
         const double arm = radius / 3;

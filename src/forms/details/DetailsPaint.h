@@ -73,7 +73,7 @@ QColor SnrColor(int snr);
 inline constexpr int SnrScaleLow = 10, SnrScaleHigh = 45;
 
 // The marker of a constellation centred on a point: GPS circle, GLONASS square, Galileo diamond, BeiDou
-// triangle, QZSS triangle pointing down, SBAS pentagon, NavIC hexagon, others a cross.
+// triangle, QZSS triangle pointing down, SBAS pentagon, NavIC five-pointed star, others a cross.
 QPainterPath MarkerPath(TGnss system, QPointF centre, double radius);
 // Filled in the colour when used in the fix, its outline alone when not.
 void PaintMarker(QPainter& painter, TGnss system, QPointF centre, double radius, const QColor& color, bool used);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <span>
 #include <utility>
 #include <vector>
@@ -44,4 +45,15 @@ private:
     std::vector<TRow> Rows;
     std::int64_t NowMs = 0;
     bool Stale = false;
+};
+
+// Sorts the table on the model's numbers; a row without the value (no SNR, no place in the sky) goes last in either
+// order.
+class TSatelliteSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };

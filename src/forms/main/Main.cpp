@@ -9,6 +9,7 @@
 #include "status/ChunkText.h"
 #include "status/NumberFormat.h"
 #include "ui_Main.h"
+#include "views/ConsoleLog.h"
 #include <algorithm>
 #include <QCloseEvent>
 #include <QScopeGuard>
@@ -75,6 +76,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TComm> openingPort, const TPortChoice& port, 
     ui->centralwidget->setBackgroundRole(QPalette::Button);
     ui->centralwidget->setAutoFillBackground(true);
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
+    MakeStatusLine();
     // Before the receive handler, whose error box would let later chunks overtake the one it is handling.
     ConnectRecording();
     ConnectHandlers();
@@ -94,6 +96,12 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ConnectHandlers() {
+    FeedCallbacks.OnFix = [this](const TFix& fix) { Views.FixReceived(fix); };
+    FeedCallbacks.OnSentence = [this](std::string_view sentence, std::optional<TRejection> rejected) {
+        const TSentenceAddress address = AddressOf(sentence);
+        if (!rejected && ReportsPosition(address)) FixTalker = address.Talker;
+        if (frmDetails) frmDetails->SentenceReceived(sentence, rejected);
+    };
     // The bytes are the component's only during the call: the handler runs inside the emission.
     connect(
         &Comm1, &TComm::OnReceiveData, this,
@@ -122,6 +130,8 @@ void TfrmMain::ConnectHandlers() {
         Guard([this] {
             Views.Tick(Clock());
             ShowReceiverLabels();
+            ShowFixLine();
+            ShowRecording();
             ui->PaintBox1->update();
             ui->PaintBox2->update();
         });
@@ -166,10 +176,11 @@ void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLeng
     for (const std::string_view text : texts)
         ParseGpsData(text, GpsData);
     const qint64 now = Clock();
-    Receiver.Feed(bytes, now, [this](const TFix& fix) { Views.FixReceived(fix); });
+    Receiver.Feed(bytes, now, FeedCallbacks);
     ShowReceiverViews(bytes, texts, now);
     emit ReceiverChanged();
     ShowPosition();
+    ShowFixLine();
 }
 
 void TfrmMain::ShowChunkInPane(std::string_view bytes) {
@@ -218,7 +229,9 @@ void TfrmMain::N4Click(QObject*) {
 void TfrmMain::StartRun() {
     Views.Reset();
     Receiver.Reset(Clock());
+    FixTalker.clear();
     ShowReceiverLabels();
+    ShowFixLine();
     ui->PaintBox1->repaint();
     ui->PaintBox2->repaint();
     emit ReceiverChanged();
@@ -252,6 +265,9 @@ void TfrmMain::PortChanged() {
     if (opened && opened != OpenedDevice) StartRun();
     OpenedDevice = opened;
     Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1, PortTries.isActive()));
+    // A lost or closed source says so at once.
+    ShowReceiverLabels();
+    ShowFixLine();
 }
 
 // The views say at once when the source goes away and comes back, and how much a flood cost.

@@ -12,6 +12,7 @@ void TfrmMain::ConnectRecording() {
         Qt::DirectConnection);
     connect(&Recorder, &TRecorder::Failed, this, [this](const QString& message) {
         ui->N8->setChecked(Recorder.IsRecording());
+        ShowRecording();
         ShowErrorBox(message);
     });
     connect(ui->N8, &QAction::triggered, this, [this] { Guard([this] { N8Click(ui->N8); }); });
@@ -19,8 +20,10 @@ void TfrmMain::ConnectRecording() {
 
 // Switches recording off, or asks for a file and records to it; the check mark says which.
 void TfrmMain::N8Click(QObject* Sender) {
-    const auto showState =
-        qScopeGuard([this, Sender] { static_cast<QAction*>(Sender)->setChecked(Recorder.IsRecording()); });
+    const auto showState = qScopeGuard([this, Sender] {
+        static_cast<QAction*>(Sender)->setChecked(Recorder.IsRecording());
+        ShowRecording();
+    });
     if (Recorder.IsRecording()) {
         Recorder.Stop();
         return;
@@ -40,5 +43,7 @@ void TfrmMain::N8Click(QObject* Sender) {
 
 void TfrmMain::StartRecording(const QString& file) {
     Recorder.Start(file);
+    RecordingSince.start();
     ui->N8->setChecked(true);
+    ShowRecording();
 }

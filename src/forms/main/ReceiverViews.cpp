@@ -171,6 +171,10 @@ bool TReceiverViews::Live() const {
     return d->Line() == TLineState::Receiving;
 }
 
+bool TReceiverViews::SourceGone() const {
+    return d->Line() == TLineState::Closed;
+}
+
 QPalette TReceiverViews::LabelPalette(const QPalette& window) const {
     QPalette palette = window;
     if (!Live()) palette.setColor(QPalette::WindowText, ReceiverPanel::StaleColor);
@@ -178,6 +182,7 @@ QPalette TReceiverViews::LabelPalette(const QPalette& window) const {
 }
 
 QString TReceiverViews::StatusText() const {
+    if (SourceGone()) return tr("无数据");
     if (d->Receiver.Counts().Accepted == 0) return {};
     const TFix& fix = d->Receiver.Fix();
     if (fix.Quality == 0 && fix.Mode < 2) return QStringLiteral("No Fix");
@@ -188,6 +193,7 @@ QString TReceiverViews::StatusText() const {
 }
 
 QString TReceiverViews::SatText() const {
+    if (SourceGone()) return tr("无数据");
     if (!d->SeenSatellites) return {};
     const std::vector<ReceiverPanel::TBar> bars = ReceiverPanel::SignalBars(d->Receiver.Satellites());
     const auto used = std::count_if(bars.begin(), bars.end(), [](const ReceiverPanel::TBar& bar) { return bar.Used; });
