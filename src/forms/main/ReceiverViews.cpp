@@ -177,7 +177,10 @@ bool TReceiverViews::SourceGone() const {
 
 QPalette TReceiverViews::LabelPalette(const QPalette& window) const {
     QPalette palette = window;
-    if (!Live()) palette.setColor(QPalette::WindowText, ReceiverPanel::StaleColor);
+    // The labels lie on the button-coloured client area, so they write in its text colour.
+    if (!Live())
+        for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(text, ReceiverPanel::StaleColor);
     return palette;
 }
 
