@@ -142,9 +142,9 @@ bool TfrmDetails::IsStale() const {
 
 QString TfrmDetails::StaleText() const {
     const std::optional<std::int64_t> lastMs = Receiver.LastSentenceMs();
-    if (!lastMs) return QStringLiteral("尚未收到数据");
+    if (!lastMs) return tr("尚未收到数据");
     if (!IsStale()) return {};
-    return QStringLiteral("已 %1 秒未收到数据，以下为最后收到的数值").arg((Clock() - *lastMs) / 1000);
+    return tr("已 %1 秒未收到数据，以下为最后收到的数值").arg((Clock() - *lastMs) / 1000);
 }
 
 void TfrmDetails::Refresh() {

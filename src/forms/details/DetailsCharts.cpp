@@ -37,10 +37,9 @@ QString AxisNumber(double value) {
 const QColor GridColor(225, 225, 225);
 
 QString MinutesBefore(double seconds, std::int64_t spanMs) {
-    if (seconds == 0) return QCoreApplication::translate("TDetailsCharts", "最新");
-    return spanMs <= 60000
-               ? QCoreApplication::translate("TDetailsCharts", "%1 s").arg(QLocale().toString(seconds))
-               : QCoreApplication::translate("TDetailsCharts", "%1 min").arg(QLocale().toString(seconds / 60));
+    if (seconds == 0) return TDetailsCharts::tr("最新");
+    return spanMs <= 60000 ? TDetailsCharts::tr("%1 s").arg(QLocale().toString(seconds))
+                           : TDetailsCharts::tr("%1 min").arg(QLocale().toString(seconds / 60));
 }
 
 } // namespace
@@ -125,12 +124,12 @@ void PaintChartLines(QPainter& painter, const std::vector<std::vector<TPointF>>&
 }
 
 QList<TChartLayout> HistoryCharts() {
-    return {{QStringLiteral("卫星数：用（蓝）/ 见（灰）"),
+    return {{TDetailsCharts::tr("卫星数：用（蓝）/ 见（灰）"),
              10,
              {{QColor(110, 110, 110), InView}, {QColor(0, 70, 220), Used}}},
             {QStringLiteral("HDOP"), 2, {{QColor(170, 90, 0), Hdop}}},
-            {QStringLiteral("最强四星平均信噪比 dB-Hz"), 50, {{QColor(0, 140, 60), StrongestSnr}}},
-            {QStringLiteral("与平均位置的水平距离 m"), 1, {{QColor(190, 0, 90), Distance}}}};
+            {TDetailsCharts::tr("最强四星平均信噪比 dB-Hz"), 50, {{QColor(0, 140, 60), StrongestSnr}}},
+            {TDetailsCharts::tr("与平均位置的水平距离 m"), 1, {{QColor(190, 0, 90), Distance}}}};
 }
 
 QList<QRect> ChartCells(QSize size, int count) {

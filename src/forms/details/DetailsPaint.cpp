@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -221,7 +222,8 @@ int PaintSnrLegend(QPainter& painter, QPoint topLeft, int width, bool stale) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height();
     painter.setPen(stale ? StaleColor : QColor(Qt::black));
-    painter.drawText(topLeft + QPoint(0, metrics.ascent()), QStringLiteral("信噪比 dB-Hz"));
+    painter.drawText(topLeft + QPoint(0, metrics.ascent()),
+                     QCoreApplication::translate("DetailsPaint", "信噪比 dB-Hz"));
     int y = topLeft.y() + line + 2;
     const int swatch = std::min(14, width / 4);
     for (int snr = SnrScaleHigh + 5; snr >= SnrScaleLow - 5; snr -= 10) {
@@ -233,6 +235,7 @@ int PaintSnrLegend(QPainter& painter, QPoint topLeft, int width, bool stale) {
         y += line;
     }
     painter.fillRect(QRect(topLeft.x(), y, swatch, line - 2), stale ? StaleColor : SnrColor(-1));
-    painter.drawText(QPoint(topLeft.x() + swatch + 4, y + metrics.ascent() - 1), QStringLiteral("未跟踪"));
+    painter.drawText(QPoint(topLeft.x() + swatch + 4, y + metrics.ascent() - 1),
+                     QCoreApplication::translate("DetailsPaint", "未跟踪"));
     return y + line - topLeft.y();
 }

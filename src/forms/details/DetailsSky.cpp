@@ -29,7 +29,7 @@ QString UnplacedList(const std::vector<TSkySatellite>& satellites) {
             names << QStringLiteral("%1%2")
                          .arg(QChar::fromLatin1(SystemLetter(sat.System)))
                          .arg(sat.Svid, 2, 10, QChar(u'0'));
-    return names.isEmpty() ? QString() : QStringLiteral("无方位：") + names.join(u' ');
+    return names.isEmpty() ? QString() : TDetailsSky::tr("无方位：%1").arg(names.join(u' '));
 }
 
 TDetailsSky::TDetailsSky(QWidget* parent) : QWidget(parent) {
@@ -163,7 +163,7 @@ void TDetailsSky::PaintBackdrop(QPainter& painter, const TPolarLayout& layout) {
                    ShapeName(system));
         row.ry() += line;
     }
-    Texts.Draw(painter, row + QPoint(0, metrics.ascent() + 1), QStringLiteral("实心：参与定位"));
+    Texts.Draw(painter, row + QPoint(0, metrics.ascent() + 1), tr("实心：参与定位"));
     row.ry() += line + 4;
     PaintSnrLegend(painter, row, layout.Legend.width(), Stale);
 }

@@ -28,7 +28,7 @@ void TfrmMain::N8Click(QObject* Sender) {
         Recorder.Stop();
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("记录数据"));
+    QFileDialog dialog(this, tr("记录数据"));
     dialog.setObjectName(QStringLiteral("RecordFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -36,7 +36,7 @@ void TfrmMain::N8Click(QObject* Sender) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // The same dialog on every desktop, in the program's own font.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({QStringLiteral("NMEA (*.nmea *.txt *.log)"), QStringLiteral("* (*)")});
+    dialog.setNameFilters({tr("NMEA 记录 (*.nmea *.txt *.log)"), tr("所有文件 (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     StartRecording(dialog.selectedFiles().first());
 }
