@@ -165,7 +165,7 @@ void TfrmDetails::Refresh() {
     ui->fix->Show(FixPanelRows(TFixFigures::Of(Receiver)), stale);
     ui->charts->Show(Kept, stale);
     ShowChosen();
-    ui->console->Refresh();
+    ui->console->Refresh(nowMs);
 }
 
 void TfrmDetails::CheckStale() {

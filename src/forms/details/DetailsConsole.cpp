@@ -50,17 +50,26 @@ TDetailsConsole::TDetailsConsole(QWidget* parent)
     Lines->setUndoRedoEnabled(false);
     Lines->setMaximumBlockCount(int(TConsoleLog::Capacity));
     Refused.setForeground(RefusedColor);
+    // What changes in the console (its lines, its scroll bar, its status) paints over its own ground alone, not
+    // through the pages' frame behind it.
+    setAutoFillBackground(true);
+    // Of a fixed size, so that a new status text lays nothing out again (and the pages would be painted anew).
+    Status->setFixedSize(Status->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 48,
+                         Status->fontMetrics().height() + 4);
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
     for (QWidget* tool : std::initializer_list<QWidget*>{Pause, Talker, Type, RejectedOnly, Search, Previous, Next})
         tools->addWidget(tool);
-    tools->addWidget(Status, 1);
+    tools->addWidget(Status);
+    tools->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(tools);
     layout->addWidget(Lines, 1);
 
-    connect(Pause, &QToolButton::toggled, this, [this] { Guard([this] { Refresh(); }); });
+    Pending.setSingleShot(true);
+    connect(&Pending, &QTimer::timeout, this, [this] { Guard([this] { ShowNow(); }); });
+    connect(Pause, &QToolButton::toggled, this, [this] { Guard([this] { ShowNow(); }); });
     for (QComboBox* list : {Talker, Type})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { Guard([this] { ChooseFilter(); }); });
     connect(RejectedOnly, &QCheckBox::toggled, this, [this] { Guard([this] { ChooseFilter(); }); });
@@ -88,7 +97,19 @@ QString TDetailsConsole::LineText(const TConsoleLine& line) {
     return text;
 }
 
-void TDetailsConsole::Refresh() {
+void TDetailsConsole::Refresh(std::int64_t nowMs) {
+    // Each showing lays out and paints the view anew, which costs more than the few lines it adds: the lines of a
+    // fast receiver come in a few showings a second.
+    if (ShownMs && nowMs - *ShownMs >= 0 && nowMs - *ShownMs < ShowSpacingMs) {
+        if (!Pending.isActive()) Pending.start(int(ShowSpacingMs - (nowMs - *ShownMs)));
+        return;
+    }
+    ShownMs = nowMs;
+    ShowNow();
+}
+
+void TDetailsConsole::ShowNow() {
+    Pending.stop();
     OfferChoices();
     if (!IsPaused() && isVisible()) {
         const std::deque<TConsoleLine>& lines = Kept.Lines();
@@ -103,7 +124,7 @@ void TDetailsConsole::Refresh() {
 
 void TDetailsConsole::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Guard([this] { Refresh(); });
+    Guard([this] { ShowNow(); });
 }
 
 void TDetailsConsole::Rebuild() {

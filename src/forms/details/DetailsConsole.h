@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QWidget>
 #include <string_view>
 
@@ -24,8 +25,10 @@ public:
 
     // A sentence framed from the stream as it came, with the reason it was refused, at timeMs on the wall clock.
     void Add(std::string_view sentence, std::optional<TRejection> rejected, std::int64_t timeMs);
-    // Shows the lines added since, unless paused or hidden (then when resumed or shown).
-    void Refresh();
+    // Shows the lines added since, unless paused or hidden (then when resumed or shown); at most every
+    // ShowSpacingMs on the window's clock (nowMs), the lines of the calls between shown together.
+    void Refresh(std::int64_t nowMs);
+    static constexpr std::int64_t ShowSpacingMs = 250;
 
     const TConsoleLog& Log() const { return Kept; }
     bool IsPaused() const;
@@ -36,6 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowNow();
     void Rebuild();
     void Append(std::uint64_t after);
     void OfferChoices();
@@ -48,6 +52,8 @@ private:
     std::uint64_t ShownUpTo = 0; // the number of the latest line looked at for the view
     QTextCharFormat Plain, Refused;
     QString SearchNote; // what the last search found not
+    std::optional<std::int64_t> ShownMs;
+    QTimer Pending;
     QToolButton* Pause;
     QComboBox *Talker, *Type;
     QCheckBox* RejectedOnly;

@@ -385,7 +385,7 @@ void WindowTest::consolePausesFiltersAndSearches() {
     feed(Sentence("GPRMC,1"));
     QTest::qWait(50);
     QCOMPARE(LinesOf(lines).size(), 4);
-    QVERIFY(console->findChild<QLabel*>()->text().contains(QStringLiteral("已暂停，另到 1 行")));
+    QTRY_VERIFY(console->findChild<QLabel*>()->text().contains(QStringLiteral("已暂停，另到 1 行")));
     pause->click();
     QTRY_COMPARE(LinesOf(lines).size(), 5);
 
@@ -426,11 +426,11 @@ void WindowTest::consoleKeepsTheLastTenThousandLines() {
     for (int line = 0; line < 12000; ++line) {
         const std::string sentence = Sentence("GPGGA," + QByteArray::number(line)).trimmed().toStdString();
         details.SentenceReceived(sentence, std::nullopt);
-        if (line % 1000 == 999) console->Refresh();
+        if (line % 1000 == 999) console->Refresh(line);
     }
     QCOMPARE(console->Log().Lines().size(), TConsoleLog::Capacity);
+    QTRY_COMPARE(LinesOf(ConsoleLines(details)).size(), int(TConsoleLog::Capacity));
     const QStringList lines = LinesOf(ConsoleLines(details));
-    QCOMPARE(lines.size(), int(TConsoleLog::Capacity));
     QVERIFY(SentenceOf(lines.front()).startsWith(QStringLiteral("$GPGGA,2000*")));
     QVERIFY(SentenceOf(lines.back()).startsWith(QStringLiteral("$GPGGA,11999*")));
 }
