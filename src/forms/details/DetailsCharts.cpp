@@ -36,10 +36,11 @@ QString AxisNumber(double value) {
 
 const QColor GridColor(225, 225, 225);
 
+// The ticks fall on whole seconds and minutes: no decimal separator to take from the locale.
 QString MinutesBefore(double seconds, std::int64_t spanMs) {
     if (seconds == 0) return TDetailsCharts::tr("最新");
-    return spanMs <= 60000 ? TDetailsCharts::tr("%1 s").arg(QLocale().toString(seconds))
-                           : TDetailsCharts::tr("%1 min").arg(QLocale().toString(seconds / 60));
+    return spanMs <= 60000 ? TDetailsCharts::tr("%1 s").arg(QString::number(std::lround(seconds)))
+                           : TDetailsCharts::tr("%1 min").arg(QString::number(std::lround(seconds / 60)));
 }
 
 } // namespace
@@ -72,22 +73,19 @@ void PaintChartFrame(QPainter& painter, TTextCache& texts, const QString& title,
     painter.setPen(axes.Stale ? StaleColor : QColor(Qt::black));
     texts.Draw(painter, QPoint(cell.left(), cell.top() + metrics.ascent()), title);
     if (plot.width() <= 1 || plot.height() <= 1) return;
-    // Value ticks: a mark left of the plot and the number right-aligned before it, centred on the tick.
+    // The ticks' lines are the ground's grid (PlotGround); their numbers stand left of the plot, each centred on its
+    // line, and the times beneath it.
     for (const TTick& tick : ValueTicks(axes.Top, plot.top(), plot.height(), metrics.height() + 2)) {
-        painter.drawLine(plot.left() - 3, tick.Pixel, plot.left() - 1, tick.Pixel);
         const QString number = AxisNumber(tick.Value);
         const int baseline =
             std::clamp(tick.Pixel + metrics.ascent() / 2, plot.top() + metrics.ascent(), plot.bottom() + 1);
-        texts.Draw(painter, QPoint(plot.left() - 4 - metrics.horizontalAdvance(number), baseline), number);
+        texts.Draw(painter, QPoint(plot.left() - 4 - texts.Width(painter, number), baseline), number);
     }
-    // Time ticks: a mark under the plot at every minute, a label where there is room, the latest at the right.
-    for (const TTick& tick : TimeTicks(axes.SpanMs, plot.left(), plot.width(), 4))
-        painter.drawLine(tick.Pixel, plot.bottom() + 1, tick.Pixel, plot.bottom() + 3);
-    const int labelRoom = metrics.horizontalAdvance(MinutesBefore(-600, axes.SpanMs)) + 8;
-    const int timeBaseline = plot.bottom() + 3 + metrics.ascent();
+    const int labelRoom = texts.Width(painter, MinutesBefore(-600, axes.SpanMs)) + 8;
+    const int timeBaseline = plot.bottom() + 2 + metrics.ascent();
     for (const TTick& tick : TimeTicks(axes.SpanMs, plot.left(), plot.width(), labelRoom)) {
         const QString label = MinutesBefore(tick.Value, axes.SpanMs);
-        const int width = metrics.horizontalAdvance(label);
+        const int width = texts.Width(painter, label);
         const int left = std::clamp(tick.Pixel - width / 2, plot.left(), plot.right() + 1 - width);
         texts.Draw(painter, QPoint(left, timeBaseline), label);
     }

@@ -55,6 +55,10 @@ void TTextCache::Draw(QPainter& painter, QPoint baseline, const QString& text) {
     painter.drawStaticText(baseline - QPoint(0, painter.fontMetrics().ascent()), Laid(painter, text));
 }
 
+int TTextCache::Width(const QPainter& painter, const QString& text) {
+    return static_cast<int>(std::ceil(Laid(painter, text).size().width()));
+}
+
 void TTextCache::DrawCentred(QPainter& painter, const QRect& rect, const QString& text) {
     const QStaticText& laid = Laid(painter, text);
     painter.drawStaticText(QPointF(rect.left() + (rect.width() - laid.size().width()) / 2, rect.top()), laid);

@@ -26,6 +26,8 @@ public:
     void Draw(QPainter& painter, QPoint baseline, const QString& text);
     // Centred across the rectangle, its top at the rectangle's top.
     void DrawCentred(QPainter& painter, const QRect& rect, const QString& text);
+    // The text's width as drawn, measured once.
+    int Width(const QPainter& painter, const QString& text);
 
 private:
     const QStaticText& Laid(const QPainter& painter, const QString& text);

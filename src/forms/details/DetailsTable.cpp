@@ -17,6 +17,10 @@ QVariant Optional(int value) {
 
 } // namespace
 
+TSatelliteTableModel::TSatelliteTableModel(QObject* parent)
+    : QAbstractTableModel(parent), Headers{tr("系统"),  tr("编号"),   tr("信号"), tr("仰角°"),
+                                           tr("方位°"), tr("信噪比"), tr("定位"), tr("在视 s")} {}
+
 void TSatelliteTableModel::Show(std::span<const TSatellite> satellites, std::int64_t nowMs, bool stale) {
     std::vector<TRow> rows;
     rows.reserve(satellites.size());
