@@ -218,7 +218,7 @@ TBarsLayout LayoutBars(std::span<const TSatellite> sorted, int width, const TBar
     int x = 0, top = 0;
     for (std::size_t index = 0; index < sorted.size(); ++index) {
         const bool newGroup = index == 0 || sorted[index].System != sorted[index - 1].System;
-        if (newGroup && index > 0) x += m.GroupGap;
+        if (newGroup && index > 0) x = std::max(x, layout.Groups.back().Left + m.NameWidth) + m.GroupGap;
         // Wrap when the bar would cross the right edge; a row always takes at least one bar, and a group going on
         // there is named again.
         const bool wraps = x > 0 && x + m.BarWidth > width;

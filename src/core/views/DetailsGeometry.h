@@ -86,7 +86,8 @@ std::vector<TTick> TimeTicks(std::int64_t spanMs, int plotLeft, int plotWidth, i
 struct TBarMetrics {
     int BarWidth = 22, Gap = 2, GroupGap = 12;
     int HeaderHeight = 14, BarHeight = 90, FooterHeight = 26, RowGap = 6;
-    int MaxSnr = 60; // a bar of this SNR or more fills its height
+    int MaxSnr = 60;   // a bar of this SNR or more fills its height
+    int NameWidth = 0; // a group takes at least its name's width, so that names never run into each other
 };
 struct TBarSlot {
     std::size_t Index; // into the satellites laid out

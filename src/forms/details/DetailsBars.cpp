@@ -9,6 +9,12 @@
 TDetailsBars::TDetailsBars(QWidget* parent) : QWidget(parent) {
     Metrics.HeaderHeight = fontMetrics().height() + 2;
     Metrics.FooterHeight = 2 * fontMetrics().height() + 2;
+    for (const TGnss system : {TGnss::GPS, TGnss::GLONASS, TGnss::Galileo, TGnss::BeiDou, TGnss::QZSS, TGnss::SBAS,
+                               TGnss::NavIC, TGnss::Unknown}) {
+        const std::string_view name = GnssName(system);
+        Metrics.NameWidth = std::max(Metrics.NameWidth, fontMetrics().horizontalAdvance(QString::fromLatin1(
+                                                            name.data(), static_cast<qsizetype>(name.size()))));
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

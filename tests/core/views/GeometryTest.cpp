@@ -50,6 +50,7 @@ private slots:
     void niceCeiling();
     void barsWrapAndGroup();
     void barsHeadEveryRow();
+    void barsLeaveRoomForNames();
     void signalNames_data();
     void signalNames();
 };
@@ -417,6 +418,18 @@ void GeometryTest::barsHeadEveryRow() {
         QVERIFY2(header != layout.Groups.end(), qPrintable(QString::number(top)));
         QCOMPARE(header->Continued, top != *rows.begin());
     }
+}
+
+// A constellation of one bar takes its name's width: the next group's name starts beyond it.
+void GeometryTest::barsLeaveRoomForNames() {
+    TBarMetrics metrics;
+    metrics.NameWidth = 60;
+    const std::vector<TSatellite> sats{Sat(TGnss::GPS, 1, 30, 30, 40), Sat(TGnss::GLONASS, 1, 30, 30, 40),
+                                       Sat(TGnss::Galileo, 1, 30, 30, 40), Sat(TGnss::Galileo, 2, 30, 30, 40)};
+    const TBarsLayout layout = LayoutBars(SortedBySystem(sats), 1000, metrics);
+    QCOMPARE(layout.Groups.size(), 3u);
+    for (std::size_t group = 1; group < layout.Groups.size(); ++group)
+        QCOMPARE(layout.Groups[group].Left, layout.Groups[group - 1].Left + metrics.NameWidth + metrics.GroupGap);
 }
 
 void GeometryTest::signalNames_data() {
