@@ -51,10 +51,14 @@ void ReadHostPort(const QString& name, const QString& rest, const TSourceForm& f
 
 } // namespace
 
-bool IsSourceUrl(const QString& name) {
+TSourceKind SourceKindOf(const QString& name) {
     for (const TSourceForm& form : SourceForms)
-        if (name.startsWith(form.Prefix)) return true;
-    return false;
+        if (name.startsWith(form.Prefix)) return form.Kind;
+    return TSourceKind::Serial;
+}
+
+bool IsSourceUrl(const QString& name) {
+    return SourceKindOf(name) != TSourceKind::Serial;
 }
 
 QString SerialDevicePath(const QString& commName) {
