@@ -87,4 +87,3 @@ bool ReprogramsLine(const TCommSettings& from, const TCommSettings& to) {
     unchangedAtOnce.Parity = from.Parity;
     return !(unchangedAtOnce == from);
 }
-

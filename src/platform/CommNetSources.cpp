@@ -103,7 +103,9 @@ public:
     void Send(const QByteArray& bytes) override {
         if (socket_.write(bytes) != bytes.size() ||
             (socket_.bytesToWrite() > 0 && !socket_.waitForBytesWritten(ConnectTimeoutMs)))
-            throw ECommsError(QStringLiteral("cannot send to the receiver: %1").arg(Reason(socket_)).toStdString());
+            throw ECommsError(QCoreApplication::translate("TComm", "cannot send to the receiver: %1")
+                                  .arg(Reason(socket_))
+                                  .toStdString());
     }
 
     void Resume() override {
@@ -168,7 +170,7 @@ protected:
 
 private:
     static QString What(const QString& host, quint16 port) {
-        return QStringLiteral("gpsd at %1:%2").arg(host).arg(port);
+        return QCoreApplication::translate("TComm", "gpsd at %1:%2").arg(host).arg(port);
     }
 
     // Reads until gpsd has answered the request, and refuses a device it does not have or, when all were asked
@@ -201,7 +203,7 @@ private:
             devices.sort();
             for (const QString& each : devices)
                 names << base + each;
-            throw ECommsError(QStringLiteral("%1 serves %2 devices: name one, as %3")
+            throw ECommsError(QCoreApplication::translate("TComm", "%1 serves %2 devices: name one, as %3")
                                   .arg(What(host, port))
                                   .arg(devices.size())
                                   .arg(names.join(QLatin1String(" or ")))

@@ -47,6 +47,63 @@
     </message>
 </context>
 <context>
+    <name>RestartTexts</name>
+    <message>
+        <source>热启动</source>
+        <translation>Hot start</translation>
+    </message>
+    <message>
+        <source>温启动</source>
+        <translation>Warm start</translation>
+    </message>
+    <message>
+        <source>冷启动</source>
+        <translation>Cold start</translation>
+    </message>
+    <message>
+        <source>出厂启动</source>
+        <translation>Factory start</translation>
+    </message>
+    <message>
+        <source>，固件 %1</source>
+        <translation>, firmware %1</translation>
+    </message>
+    <message>
+        <source>已选：%1（识别为 %2）</source>
+        <translation>Chosen: %1 (recognised as %2)</translation>
+    </message>
+    <message>
+        <source>已选：%1</source>
+        <translation>Chosen: %1</translation>
+    </message>
+    <message>
+        <source>已识别：%1</source>
+        <translation>Recognised: %1</translation>
+    </message>
+    <message>
+        <source>未识别接收机类型，请在下面选择</source>
+        <translation>Receiver family not recognised: choose one below</translation>
+    </message>
+    <message>
+        <source>%1（在菜单中选定）</source>
+        <translation>%1 (chosen in the menu)</translation>
+    </message>
+    <message>
+        <source>%1（由接收机发出的语句识别）</source>
+        <translation>%1 (recognised from the receiver&apos;s sentences)</translation>
+    </message>
+    <message>
+        <source>接收机类型：%1
+命令：%2
+
+命令在接收机下一次输出间隙发出；首次定位时间从命令发出时算起。</source>
+        <translation>Receiver family: %1
+Command: %2
+
+The command goes out in the receiver&apos;s next pause between outputs; time to first fix counts from when it was sent.</translation>
+    </message>
+</context>
+<context>
     <name>SourceNote</name>
     <message>
         <source>找不到该设备</source>
@@ -309,6 +366,160 @@
         <source>%1 × %2 m，%3°</source>
         <translation>%1 × %2 m, %3°</translation>
     </message>
+    <message>
+        <source>%1 %（%2 个历元中 %3 个有定位）</source>
+        <translation>%1 % (%3 of %2 epochs with a fix)</translation>
+    </message>
+    <message>
+        <source>真航向</source>
+        <translation>True heading</translation>
+    </message>
+    <message>
+        <source>定位类型占比</source>
+        <translation>Fix types</translation>
+    </message>
+</context>
+<context>
+    <name>TDetailsReference</name>
+    <message>
+        <source>未设参考点：输入纬度、经度（和海拔）后按“设为参考点”，或取本轮平均位置</source>
+        <translation>No reference point: type latitude, longitude (and height) and press “Set as reference”, or take this run&apos;s mean position</translation>
+    </message>
+    <message>
+        <source>相对参考点：尚无定位</source>
+        <translation>About the reference point: no fix yet</translation>
+    </message>
+    <message>
+        <source>相对参考点（样本 %1）</source>
+        <translation>About the reference point (%1 fixes)</translation>
+    </message>
+    <message>
+        <source>平均位置偏离 %1（东 %2，北 %3）</source>
+        <translation>Mean position off by %1 (east %2, north %3)</translation>
+    </message>
+    <message>
+        <source>垂直误差：平均 %1，RMS %2（样本 %3）</source>
+        <translation>Vertical error: mean %1, RMS %2 (%3 fixes)</translation>
+    </message>
+    <message>
+        <source>垂直误差：定位没有海拔</source>
+        <translation>Vertical error: the fixes carry no height</translation>
+    </message>
+    <message>
+        <source>垂直误差：参考点未给海拔</source>
+        <translation>Vertical error: the reference point has no height</translation>
+    </message>
+    <message>
+        <source>散点以参考点为圆心，北向上：绿圈 CEP50，橙圈 CEP95，红叉平均位置，外圈 %1</source>
+        <translation>Scatter about the reference point, north up: green circle CEP50, orange circle CEP95, red cross the mean position, outer ring %1</translation>
+    </message>
+    <message>
+        <source>与参考点的水平误差 m</source>
+        <translation>Horizontal error from the reference point, m</translation>
+    </message>
+    <message>
+        <source>度，南为负</source>
+        <translation>degrees, south negative</translation>
+    </message>
+    <message>
+        <source>度，西为负</source>
+        <translation>degrees, west negative</translation>
+    </message>
+    <message>
+        <source>米，可不填</source>
+        <translation>metres, optional</translation>
+    </message>
+    <message>
+        <source>设为参考点</source>
+        <translation>Set as reference</translation>
+    </message>
+    <message>
+        <source>取本轮平均位置</source>
+        <translation>Use this run&apos;s mean</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>参考点纬度</source>
+        <translation>Reference latitude</translation>
+    </message>
+    <message>
+        <source>经度</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>海拔（平均海平面以上）</source>
+        <translation>Height (above mean sea level)</translation>
+    </message>
+    <message>
+        <source>纬度须是 -90 到 90 之间的度数</source>
+        <translation>The latitude must be degrees from -90 to 90</translation>
+    </message>
+    <message>
+        <source>经度须是 -180 到 180 之间的度数</source>
+        <translation>The longitude must be degrees from -180 to 180</translation>
+    </message>
+    <message>
+        <source>海拔须是米数，或不填</source>
+        <translation>The height must be metres, or left empty</translation>
+    </message>
+    <message>
+        <source>本轮尚无定位，没有平均位置</source>
+        <translation>No fix in this run yet: there is no mean position</translation>
+    </message>
+</context>
+<context>
+    <name>TDetailsRestarts</name>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>未定位即中断</source>
+        <translation>ended before a fix</translation>
+    </message>
+    <message>
+        <source>等待定位（已 %1）</source>
+        <translation>waiting for a fix (%1 so far)</translation>
+    </message>
+    <message>
+        <source>尚未重启接收机：功能 → 重启接收机</source>
+        <translation>No restart yet: Functions → Restart receiver</translation>
+    </message>
+    <message>
+        <source>最近一次：%1（%2），%3 发送，</source>
+        <translation>Latest: %1 (%2), sent at %3, </translation>
+    </message>
+    <message>
+        <source>首次定位 %1，定位卫星 %2 颗</source>
+        <translation>first fix %1, %2 satellites used</translation>
+    </message>
+    <message>
+        <source>%1 %2 次定位：最短 %3，中位 %4，90% %5，最长 %6</source>
+        <translation>%1, %2 fixes: min %3, median %4, 90% %5, max %6</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>接收机</source>
+        <translation>Receiver</translation>
+    </message>
+    <message>
+        <source>发送时间</source>
+        <translation>Sent at</translation>
+    </message>
+    <message>
+        <source>首次定位时间</source>
+        <translation>Time to first fix</translation>
+    </message>
+    <message>
+        <source>定位卫星数</source>
+        <translation>Satellites used</translation>
+    </message>
 </context>
 <context>
     <name>TDetailsSignalHistory</name>
@@ -479,6 +690,14 @@
         <source>…另有 %1 种语句</source>
         <translation>… %1 more types</translation>
     </message>
+    <message>
+        <source>高程标准差 —</source>
+        <translation>Altitude σ —</translation>
+    </message>
+    <message>
+        <source>高程 —</source>
+        <translation>Altitude —</translation>
+    </message>
 </context>
 <context>
     <name>TSatelliteTableModel</name>
@@ -544,6 +763,14 @@
     <message>
         <source>已 %1 秒未收到数据，以下为最后收到的数值</source>
         <translation>Nothing received for %1 s; the figures below are the last received</translation>
+    </message>
+    <message>
+        <source>重启记录</source>
+        <translation>Restarts</translation>
+    </message>
+    <message>
+        <source>参考点精度</source>
+        <translation>Reference point</translation>
     </message>
 </context>
 <context>
@@ -670,6 +897,34 @@
     <message>
         <source>记录到 %1：%2，%3</source>
         <translation>Recording to %1: %2, %3</translation>
+    </message>
+    <message>
+        <source>重启接收机</source>
+        <translation>Restart receiver</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Recognise automatically</translation>
+    </message>
+    <message>
+        <source>接收机类型未识别：请在“重启接收机”菜单中选择</source>
+        <translation>Receiver family not recognised: choose one in the “Restart receiver” menu</translation>
+    </message>
+    <message>
+        <source>%1 接收机没有%2命令</source>
+        <translation>%1 receivers have no %2 command</translation>
+    </message>
+    <message>
+        <source>向接收机发送%1命令？</source>
+        <translation>Send the %1 command to the receiver?</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,117 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>NtripClient</name>
+    <message>
+        <source>%1: name the caster as ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT</source>
+        <translation>%1：请按 ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT 写出播发站</translation>
+    </message>
+    <message>
+        <source>%1: the caster&apos;s host is missing: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT</source>
+        <translation>%1：缺少播发站的主机：ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT</translation>
+    </message>
+    <message>
+        <source>%1: the caster&apos;s host is no host name or address</source>
+        <translation>%1：播发站的主机不是主机名或地址</translation>
+    </message>
+    <message>
+        <source>%1: the port must be a number from 1 to 65535</source>
+        <translation>%1：端口须为 1 到 65535 的数</translation>
+    </message>
+    <message>
+        <source>%1: a mountpoint is one name, without &apos;/&apos;, &apos;?&apos;, &apos;#&apos;, spaces or control characters</source>
+        <translation>%1：挂载点是一个名字，不含“/”、“?”、“#”、空格或控制字符</translation>
+    </message>
+    <message>
+        <source>%1: the caster ended the stream</source>
+        <translation>%1：播发站结束了数据流</translation>
+    </message>
+    <message>
+        <source>%1: the caster closed the connection</source>
+        <translation>%1：播发站关闭了连接</translation>
+    </message>
+    <message>
+        <source>%1: the caster closed the connection without answering (a caster of NTRIP 1 alone may do so to an NTRIP 2 request)</source>
+        <translation>%1：播发站未应答即关闭了连接（只支持 NTRIP 1 的播发站可能这样回应 NTRIP 2 请求）</translation>
+    </message>
+    <message>
+        <source>%1: the caster closed the connection without answering</source>
+        <translation>%1：播发站未应答即关闭了连接</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: connection refused</source>
+        <translation>无法连接 %1：连接被拒绝</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: host not found</source>
+        <translation>无法连接 %1：找不到主机</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: %2</source>
+        <translation>无法连接 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1: the connection failed: %2</source>
+        <translation>%1：连接失败：%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no answer within %2 s</source>
+        <translation>无法连接 %1：%2 秒内无应答</translation>
+    </message>
+    <message>
+        <source>%1: the caster did not answer within %2 s</source>
+        <translation>%1：播发站 %2 秒内无应答</translation>
+    </message>
+    <message>
+        <source>%1: no data from the caster for %2 s</source>
+        <translation>%1：播发站 %2 秒没有数据</translation>
+    </message>
+    <message>
+        <source>%1: the answer is not NTRIP: &quot;%2&quot;</source>
+        <translation>%1：应答不是 NTRIP：“%2”</translation>
+    </message>
+    <message>
+        <source>%1: the caster&apos;s answer has a header longer than %2 KiB</source>
+        <translation>%1：播发站应答的头部超过 %2 KiB</translation>
+    </message>
+    <message>
+        <source>%1: the caster&apos;s stream has a malformed chunk: &quot;%2&quot;</source>
+        <translation>%1：播发站的数据流中有格式错误的分块：“%2”</translation>
+    </message>
+    <message>
+        <source>%1: name the mountpoint: ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT</source>
+        <translation>%1：请写出挂载点：ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT</translation>
+    </message>
+    <message>
+        <source>%1: the caster has no mountpoint %2 (it answered with its sourcetable)</source>
+        <translation>%1：播发站没有挂载点 %2（它以源列表作答）</translation>
+    </message>
+    <message>
+        <source>%1: the caster has no mountpoint %2 (%3)</source>
+        <translation>%1：播发站没有挂载点 %2（%3）</translation>
+    </message>
+    <message>
+        <source>%1: the caster wants a user name and password (%2)</source>
+        <translation>%1：播发站要求用户名和密码（%2）</translation>
+    </message>
+    <message>
+        <source>%1: the caster refused the user name or password (%2)</source>
+        <translation>%1：播发站拒绝了用户名或密码（%2）</translation>
+    </message>
+    <message>
+        <source>%1: the caster answered &quot;%2&quot;</source>
+        <translation>%1：播发站应答“%2”</translation>
+    </message>
+    <message>
+        <source>%1: the caster answered with a stream, not its sourcetable</source>
+        <translation>%1：播发站以数据流作答，而非源列表</translation>
+    </message>
+    <message>
+        <source>%1: the sourcetable is longer than %2 MiB</source>
+        <translation>%1：源列表超过 %2 MiB</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>No such file or directory</source>
@@ -127,14 +238,6 @@
 <context>
     <name>TComm</name>
     <message>
-        <source>%1: name the source as %2</source>
-        <translation>%1：数据源应写作 %2</translation>
-    </message>
-    <message>
-        <source>gpsd at %1:%2</source>
-        <translation>gpsd（%1:%2）</translation>
-    </message>
-    <message>
         <source>The serial port cannot use %1 baud</source>
         <translation>串口不能使用 %1 波特</translation>
     </message>
@@ -211,10 +314,6 @@
         <translation>无法连接 %1：%2</translation>
     </message>
     <message>
-        <source>cannot listen on %1: give the local address as digits</source>
-        <translation>无法在 %1 上接收：本机地址请写成数字</translation>
-    </message>
-    <message>
         <source>cannot listen on %1: %2</source>
         <translation>无法在 %1 上接收：%2</translation>
     </message>
@@ -225,6 +324,70 @@
     <message>
         <source>%1 holds no sentences</source>
         <translation>%1 中没有语句</translation>
+    </message>
+    <message>
+        <source>the port is not open: nothing was sent</source>
+        <translation>端口未打开：未发送任何数据</translation>
+    </message>
+    <message>
+        <source>this source cannot send to the receiver</source>
+        <translation>此数据源不能向接收机发送数据</translation>
+    </message>
+    <message>
+        <source>%1: name the source as %2</source>
+        <translation>%1：请按 %2 写出数据源</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no host and port</source>
+        <translation>“%1”不是主机和端口</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port number</source>
+        <translation>“%1”不是端口号</translation>
+    </message>
+    <message>
+        <source>port %1 is out of range (1–65535)</source>
+        <translation>端口 %1 超出范围（1–65535）</translation>
+    </message>
+    <message>
+        <source>no port</source>
+        <translation>缺少端口</translation>
+    </message>
+    <message>
+        <source>no host</source>
+        <translation>缺少主机</translation>
+    </message>
+    <message>
+        <source>no path</source>
+        <translation>缺少路径</translation>
+    </message>
+    <message>
+        <source>no device after &apos;/&apos;</source>
+        <translation>“/”后缺少设备</translation>
+    </message>
+    <message>
+        <source>give the local address as digits or localhost</source>
+        <translation>请以数字或 localhost 写出本机地址</translation>
+    </message>
+    <message>
+        <source>this port is open for reading only: nothing was sent</source>
+        <translation>此端口只读打开：未发送任何数据</translation>
+    </message>
+    <message>
+        <source>the line does not take the bytes</source>
+        <translation>串口不接收这些字节</translation>
+    </message>
+    <message>
+        <source>cannot send to the receiver: %1</source>
+        <translation>无法向接收机发送：%1</translation>
+    </message>
+    <message>
+        <source>gpsd at %1:%2</source>
+        <translation>%1:%2 上的 gpsd</translation>
+    </message>
+    <message>
+        <source>%1 serves %2 devices: name one, as %3</source>
+        <translation>%1 提供 %2 个设备：请指明其一，如 %3</translation>
     </message>
 </context>
 <context>
