@@ -26,6 +26,7 @@ void TCorrectionsLink::Start(const QString& name) {
     client_.SetUrl(name);
     tally_.Reset();
     client_.Start();
+    emit Started();
 }
 
 void TCorrectionsLink::Stop() {

@@ -38,6 +38,8 @@ public:
     TCorrectionsFigures Figures(std::int64_t nowMs) const;
 
 signals:
+    // Start has begun the link afresh: its figures count from nothing.
+    void Started();
     // A frame has gone to the receiver, at atMs on the link's clock.
     void FrameSent(qint64 atMs);
     // The link has stopped by itself: the caster failed it, or the receiver's source refused the bytes (the serial

@@ -232,6 +232,109 @@ The command goes out in the receiver&apos;s next pause between outputs; time to 
     </message>
 </context>
 <context>
+    <name>TDetailsCorrections</name>
+    <message>
+        <source>差分源：</source>
+        <translation>Corrections from:</translation>
+    </message>
+    <message>
+        <source>已发送：</source>
+        <translation>Sent:</translation>
+    </message>
+    <message>
+        <source>RTCM 3 电文：</source>
+        <translation>RTCM 3 messages:</translation>
+    </message>
+    <message>
+        <source>RTK：</source>
+        <translation>RTK:</translation>
+    </message>
+    <message>
+        <source>定位类型占比：</source>
+        <translation>Fix types:</translation>
+    </message>
+    <message>
+        <source>差分龄期（GGA）：</source>
+        <translation>Age of corrections (GGA):</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>尚未发送差分数据</source>
+        <translation>no corrections sent yet</translation>
+    </message>
+    <message>
+        <source>%1，%2 B/s，%3 帧，最近一条 %4前</source>
+        <translation>%1, %2 B/s, %3 frames, the latest %4 ago</translation>
+    </message>
+    <message>
+        <source>；损坏 %1 帧（未发送）</source>
+        <translation>; %1 corrupt frames (not sent)</translation>
+    </message>
+    <message>
+        <source>；接收机断开时未发送 %1 帧</source>
+        <translation>; %1 frames not sent while the receiver was unplugged</translation>
+    </message>
+    <message>
+        <source>尚无差分数据</source>
+        <translation>no corrections yet</translation>
+    </message>
+    <message>
+        <source>浮点解 %1</source>
+        <translation>float after %1</translation>
+    </message>
+    <message>
+        <source>尚无浮点解</source>
+        <translation>no float yet</translation>
+    </message>
+    <message>
+        <source>%1，固定解 %2（自第一条差分数据起）</source>
+        <translation>%1, fixed after %2 (from the first correction)</translation>
+    </message>
+    <message>
+        <source>%1，等待固定解（已 %2）</source>
+        <translation>%1, waiting for fixed (%2 so far)</translation>
+    </message>
+    <message>
+        <source>%1：接收中</source>
+        <translation>%1: receiving</translation>
+    </message>
+    <message>
+        <source>%1：正在连接</source>
+        <translation>%1: connecting</translation>
+    </message>
+    <message>
+        <source>%1：中断，每秒重试（%2）</source>
+        <translation>%1: lost, trying again every second (%2)</translation>
+    </message>
+    <message>
+        <source>已停止：%1</source>
+        <translation>stopped: %1</translation>
+    </message>
+    <message>
+        <source>未连接：功能 → 差分数据 (NTRIP)…</source>
+        <translation>not connected: Functions → Corrections (NTRIP)…</translation>
+    </message>
+    <message>
+        <source>%1：已断开</source>
+        <translation>%1: disconnected</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+</context>
+<context>
     <name>TDetailsFix</name>
     <message>
         <source>无定位</source>
@@ -925,6 +1028,137 @@ The command goes out in the receiver&apos;s next pause between outputs; time to 
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>差分数据</source>
+        <translation>Corrections</translation>
+    </message>
+    <message>
+        <source>差分数据 (NTRIP)…</source>
+        <translation>Corrections (NTRIP)…</translation>
+    </message>
+    <message>
+        <source>差分数据已停止：%1</source>
+        <translation>Corrections stopped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmNtrip</name>
+    <message>
+        <source>差分数据 (NTRIP)</source>
+        <translation>Corrections (NTRIP)</translation>
+    </message>
+    <message>
+        <source>播发服务器：</source>
+        <translation>Caster:</translation>
+    </message>
+    <message>
+        <source>主机名或地址</source>
+        <translation>host name or address</translation>
+    </message>
+    <message>
+        <source>端口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>记住用户名和密码（以明文保存在本机的设置中）</source>
+        <translation>Remember the user name and password (kept in plain text in this computer&apos;s settings)</translation>
+    </message>
+    <message>
+        <source>获取源列表</source>
+        <translation>Get sourcetable</translation>
+    </message>
+    <message>
+        <source>挂载点：</source>
+        <translation>Mountpoint:</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>挂载点</source>
+        <translation>Mountpoint</translation>
+    </message>
+    <message>
+        <source>标识</source>
+        <translation>Identifier</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>电文</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>卫星系统</source>
+        <translation>Systems</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>需要位置</source>
+        <translation>Wants position</translation>
+    </message>
+    <message>
+        <source>无法获取源列表：%1</source>
+        <translation>Cannot get the sourcetable: %1</translation>
+    </message>
+    <message>
+        <source>正在接收差分数据：%1</source>
+        <translation>Receiving corrections: %1</translation>
+    </message>
+    <message>
+        <source>差分数据中断，每秒重试：%1</source>
+        <translation>Corrections lost, trying again every second: %1</translation>
+    </message>
+    <message>
+        <source>差分数据已停止：%1</source>
+        <translation>Corrections stopped: %1</translation>
+    </message>
+    <message>
+        <source>正在获取源列表……</source>
+        <translation>Getting the sourcetable…</translation>
+    </message>
+    <message>
+        <source>%1 千米</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>源列表：%1 个挂载点</source>
+        <translation>Sourcetable: %1 mountpoints</translation>
+    </message>
+    <message>
+        <source>正在连接：%1</source>
+        <translation>Connecting: %1</translation>
+    </message>
+    <message>
+        <source>已断开</source>
+        <translation>Disconnected</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The corrections panel of the receiver window: the corrections link (its caster and state, bytes per second, the
 // age of the latest correction, the RTCM 3 messages by type) and what they brought the receiver: the time from the
-// first correction to RTK float and fixed, and the age of corrections its GGA gives.
+// first correction to RTK float and fixed, the shares of its epochs by fix type and the age of corrections its GGA
+// gives.
 #pragma once
 
 #include "corrections/RtkProgress.h"
@@ -49,6 +50,7 @@ private:
     QLabel* Sent;
     QLabel* Messages;
     QLabel* Times;
+    QLabel* Shares;
     QLabel* Age;
     QTimer Tick;
 };

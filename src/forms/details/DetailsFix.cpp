@@ -78,16 +78,6 @@ QString Availability(const TFixFigures& f) {
         .arg(f.Epochs.WithFix);
 }
 
-// Each quality the epochs had, the best first: RTK fixed, RTK float, DGPS, PPS, single, then the rest.
-QString QualityShares(const TEpochCounts& epochs) {
-    static constexpr int Order[] = {4, 5, 2, 3, 1, 6, 7, 8, 0};
-    QStringList parts;
-    for (const int quality : Order)
-        if (epochs.ByQuality[static_cast<std::size_t>(quality)] > 0)
-            parts << QStringLiteral("%1 %2 %").arg(QualityWords(quality), Decimal(epochs.Share(quality) * 100, 1));
-    return parts.isEmpty() ? None : parts.join(QStringLiteral("，"));
-}
-
 QString Rejections(const TSentenceCounts& counts) {
     QStringList parts;
     for (std::size_t reason = 0; reason < RejectionCount; ++reason)
@@ -99,6 +89,16 @@ QString Rejections(const TSentenceCounts& counts) {
 }
 
 } // namespace
+
+// The best first: RTK fixed, RTK float, DGPS, PPS, single, then the rest.
+QString QualityShares(const TEpochCounts& epochs) {
+    static constexpr int Order[] = {4, 5, 2, 3, 1, 6, 7, 8, 0};
+    QStringList parts;
+    for (const int quality : Order)
+        if (epochs.ByQuality[static_cast<std::size_t>(quality)] > 0)
+            parts << QStringLiteral("%1 %2 %").arg(QualityWords(quality), Decimal(epochs.Share(quality) * 100, 1));
+    return parts.isEmpty() ? None : parts.join(QStringLiteral("，"));
+}
 
 TFixFigures TFixFigures::Of(const TReceiver& receiver) {
     return {.Fix = receiver.Fix(),
@@ -158,7 +158,8 @@ QList<TFixRow> FixPanelRows(const TFixFigures& f) {
                                               ? Decimal(fix.CourseDegrees, 1) + QStringLiteral("°")
                                               : None});
     // Where the antennas point, from a receiver with two of them (or a gyro): shown standing still too.
-    rows.append({TDetailsFix::tr("真航向"), fix.HasHeading ? Decimal(fix.HeadingDegrees, 1) + QStringLiteral("°") : None});
+    rows.append(
+        {TDetailsFix::tr("真航向"), fix.HasHeading ? Decimal(fix.HeadingDegrees, 1) + QStringLiteral("°") : None});
     rows.append({TDetailsFix::tr("定位质量"), QualityWords(fix.Quality)});
     rows.append({TDetailsFix::tr("定位模式"), ModeWords(fix.Mode)});
     rows.append({QStringLiteral("PDOP / HDOP / VDOP"), Decimal(fix.Pdop, 2) + QStringLiteral(" / ") +

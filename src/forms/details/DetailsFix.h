@@ -34,6 +34,8 @@ inline constexpr double CourseMinimumKnots = 0.5;
 // Degrees as 22°32'35.14"N; the hemisphere letters come from positive and negative.
 QString DegreesMinutesSeconds(double degrees, char positive, char negative);
 QList<TFixRow> FixPanelRows(const TFixFigures& figures);
+// Each quality the epochs had, with its share, the best first: "RTK 固定解 62.5 %，RTK 浮点解 12.5 %，…".
+QString QualityShares(const TEpochCounts& epochs);
 
 class TDetailsFix : public QWidget {
     Q_OBJECT

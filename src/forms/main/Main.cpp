@@ -72,6 +72,7 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     ConnectRecording();
     ConnectHandlers();
     ConnectRestarts();
+    ConnectCorrections();
     WatchSource();
     ConnectPortTries();
     if (port.CommName) UsedPorts.Keep(*port.CommName);
@@ -96,6 +97,7 @@ void TfrmMain::ConnectHandlers() {
     FeedCallbacks.OnSentence = [this](std::string_view sentence, std::optional<TRejection> rejected) {
         const TSentenceAddress address = AddressOf(sentence);
         if (!rejected && ReportsPosition(address)) FixTalker = address.Talker;
+        if (!rejected) CorrectionsToReceiver.HeardSentence(sentence);
         if (frmDetails) frmDetails->SentenceReceived(sentence, rejected);
     };
     // The bytes are the component's only during the call: the handler runs inside the emission.
@@ -236,6 +238,7 @@ void TfrmMain::StartRun(std::optional<qint64> restartSentMs) {
         Receiver.Reset(Clock());
     }
     FixTalker.clear();
+    RtkTimes.Reset();
     ShowReceiverLabels();
     ShowFixLine();
     ui->PaintBox1->repaint();

@@ -3,6 +3,8 @@
 
 #include "Backdrop.h"
 #include "Comm.h"
+#include "corrections/RtkProgress.h"
+#include "CorrectionsLink.h"
 #include "dialogs/SerialChoices.h"
 #include "receiver/Receiver.h"
 #include "receiver/ReceiverFamily.h"
@@ -28,6 +30,7 @@ class QMenu;
 class QPainter;
 class TPaintBox;
 class TfrmDetails;
+class TfrmNtrip;
 class TfrmTest;
 
 namespace Ui {
@@ -67,6 +70,10 @@ public:
     // The restarts sent from 功能 → 重启接收机 and what each brought; what the receiver on the port said of itself.
     const TRestartHistory& Restarts() const { return RestartLog; }
     const TReceiverIdentity& KnownReceiver() const { return Known; }
+
+    // The corrections from 功能 → 差分数据 (NTRIP)…, and how long the receiver took to RTK with them.
+    TCorrectionsLink& Corrections() { return CorrectionsToReceiver; }
+    const TRtkProgress& Rtk() const { return RtkTimes; }
 
 signals:
     // After each chunk has been handled, and after a new run has begun.
@@ -175,6 +182,14 @@ private:
     QMenu* N10 = nullptr;
     QAction* N14 = nullptr; // what the family is known as
     QActionGroup* Families = nullptr;
+
+    // Corrections from an NTRIP caster to the receiver (MainCorrections.cpp): the item N30 and its dialog.
+    void ConnectCorrections();
+    void N30Click(QObject* Sender);
+    TCorrectionsLink CorrectionsToReceiver{Comm1, [this] { return Clock(); }};
+    TRtkProgress RtkTimes;
+    QAction* N30 = nullptr;
+    TfrmNtrip* frmNtrip = nullptr;
 };
 
 // The main window, set before its creation handler runs.

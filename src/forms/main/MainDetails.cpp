@@ -1,5 +1,6 @@
 // The main window's menu item for the receiver window.
 #include "details/Details.h"
+#include "details/DetailsCorrections.h"
 #include "ErrorBox.h"
 #include "Main.h"
 
@@ -12,6 +13,7 @@ TfrmDetails& TfrmMain::ShowDetails() {
         // The window reads the model from now on; never opened, it costs the main window nothing.
         frmDetails = new TfrmDetails(Receiver, this);
         frmDetails->ShowRestarts(RestartLog);
+        frmDetails->AddPage(new TDetailsCorrections(CorrectionsToReceiver, RtkTimes, Receiver, Clock), tr("差分数据"));
         connect(this, &TfrmMain::ReceiverChanged, frmDetails,
                 [details = frmDetails] { Guard([details] { details->ReceiverChanged(); }); });
         connect(this, &TfrmMain::FixReceived, frmDetails,

@@ -79,7 +79,7 @@ private slots:
 void WindowTest::opensAndClosesFromTheMenu() {
     MainOnPty main;
     auto* menu = main.frm.findChild<QMenu*>(QStringLiteral("N1"));
-    QCOMPARE(ActionNames(menu), (QStringList{"N3", "N4", "N10", "N7", "N9", "N8", "-", "N6"}));
+    QCOMPARE(ActionNames(menu), (QStringList{"N3", "N4", "N10", "N30", "N7", "N9", "N8", "-", "N6"}));
     auto* item = main.frm.findChild<QAction*>(QStringLiteral("N9"));
     QCOMPARE(item->text(), QStringLiteral("卫星详情"));
     QVERIFY(!main.frm.Details());

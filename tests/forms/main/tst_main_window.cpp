@@ -108,8 +108,9 @@ void MainWindowTest::menu_data() {
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("N1") << "N1"
-                        << "功能" << QStringList{"N3", "N4", "N10", "N7", "N9", "N8", "N5", "N6"}
-                        << QStringList{"误差测试", "定位", "重启接收机", "显示数据", "卫星详情", "记录数据…", "", "退出"};
+                        << "功能" << QStringList{"N3", "N4", "N10", "N30", "N7", "N9", "N8", "N5", "N6"}
+                        << QStringList{"误差测试",  "定位", "重启接收机", "差分数据 (NTRIP)…", "显示数据", "卫星详情",
+                                       "记录数据…", "",     "退出"};
     QTest::newRow("N2") << "N2"
                         << "配置" << QStringList{"GPS1"} << QStringList{"GPS参数"};
 }
