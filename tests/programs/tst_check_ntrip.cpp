@@ -7,7 +7,6 @@
 #include "RtklibCaster.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace ntriptest;
 
@@ -15,35 +14,11 @@ namespace {
 
 const QString Password = QStringLiteral("s3cret-pw");
 
-// rtklib's caster with a base behind it, sending a second of corrections every second.
-class TBase {
-public:
-    TBase() : caster_("rover", Password) {
-        feed_.setInterval(1000);
-        QObject::connect(&feed_, &QTimer::timeout, [this] {
-            rtcmframes::TBytes corrupt = rtcmframes::Message(1077, 100);
-            corrupt[40] ^= 0x01;
-            caster_.Feed(BaseSecondBytes(std::uint8_t(++seconds_)) + Bytes(corrupt));
-        });
-    }
-    bool Start() {
-        if (!caster_.Start()) return false;
-        feed_.start();
-        return true;
-    }
-    QString Error() const { return caster_.Error; }
-    QString Url(const QString& password = Password, const QString& mountpoint = "MP") const {
-        return QString("ntrip://rover:%1@127.0.0.1:%2/%3").arg(password).arg(caster_.Port()).arg(mountpoint);
-    }
-    QString Shown(const QString& mountpoint = "MP") const {
-        return QString("ntrip://rover@127.0.0.1:%1/%2").arg(caster_.Port()).arg(mountpoint);
-    }
-    QByteArray Returned() { return caster_.Returned(); }
-
-private:
-    TRtklibCaster caster_;
-    QTimer feed_;
-    int seconds_ = 0;
+// The base's caster, its user "rover".
+struct TBase : TRtklibBase {
+    TBase() : TRtklibBase("rover", Password) {}
+    QString Error() const { return Caster.Error; }
+    QByteArray Returned() { return Caster.Returned(); }
 };
 
 // Runs the checker while the event loop feeds the caster.

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace ntriptest {
 
@@ -119,6 +120,42 @@ private:
     QProcess process_;
     QTcpSocket feeder_;
     QByteArray returned_;
+};
+
+// rtklib's caster with a base behind it, sending a second of corrections and a corrupt frame every second from
+// Start on, its user and password as given.
+class TRtklibBase {
+public:
+    TRtklibBase(const QString& user, const QString& password)
+        : Caster(user, password), user_(user), password_(password) {
+        QObject::connect(&feed_, &QTimer::timeout, [this] {
+            rtcmframes::TBytes corrupt = rtcmframes::Message(1077, 100);
+            corrupt[40] ^= 0x01;
+            Caster.Feed(BaseSecondBytes(++second_) + Bytes(corrupt));
+        });
+    }
+    bool Start() {
+        if (!Caster.Start()) return false;
+        feed_.start(1000);
+        return true;
+    }
+    // The mountpoint's name with a password (the base's own by default), and as windows and reports show it.
+    QString Url(const QString& password = {}, const QString& mountpoint = TRtklibCaster::Mountpoint) const {
+        return QString("ntrip://%1:%2@127.0.0.1:%3/%4")
+            .arg(user_, password.isEmpty() ? password_ : password)
+            .arg(Caster.Port())
+            .arg(mountpoint);
+    }
+    QString Shown(const QString& mountpoint = TRtklibCaster::Mountpoint) const {
+        return QString("ntrip://%1@127.0.0.1:%2/%3").arg(user_).arg(Caster.Port()).arg(mountpoint);
+    }
+
+    TRtklibCaster Caster;
+
+private:
+    QString user_, password_;
+    QTimer feed_;
+    std::uint8_t second_ = 0;
 };
 
 } // namespace ntriptest

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUdpSocket>
 
 using namespace ntriptest;
@@ -24,20 +23,9 @@ namespace {
 
 const QString Password = QStringLiteral("s3cret-pw");
 
-// rtklib's caster with a base behind it sending a second of corrections, and a corrupt frame, every second.
-struct TBase {
-    TRtklibCaster Caster{"rover", Password};
-    QTimer Feed;
-    std::uint8_t Second = 0;
-    bool Start() {
-        QObject::connect(&Feed, &QTimer::timeout, [this] {
-            rtcmframes::TBytes corrupt = rtcmframes::Message(1077, 100);
-            corrupt[40] ^= 0x01;
-            Caster.Feed(BaseSecondBytes(++Second) + Bytes(corrupt));
-        });
-        Feed.start(1000);
-        return Caster.Start();
-    }
+// The base's caster, its user "rover".
+struct TBase : TRtklibBase {
+    TBase() : TRtklibBase("rover", Password) {}
 };
 
 // The corrections dialog from the menu, its caster's fields filled in and the link started.
