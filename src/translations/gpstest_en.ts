@@ -1049,7 +1049,7 @@ The command goes out in the receiver&apos;s next pause between outputs; time to 
         <translation>Corrections (NTRIP)</translation>
     </message>
     <message>
-        <source>播发服务器：</source>
+        <source>播发站：</source>
         <translation>Caster:</translation>
     </message>
     <message>
