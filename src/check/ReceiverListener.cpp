@@ -46,8 +46,11 @@ std::optional<std::string> TReceiverListener::TryOpen(std::int64_t nowMs) {
         // A port that is not there yet is waited for, when asked; any other failure is final.
         const bool absent = error.Fault() == TSourceFault::NotFound || error.Fault() == TSourceFault::Refused;
         const std::string failure = OpenFailure(comm_.CommName(), device_, error);
-        if (!absent || nowMs - waitingSinceMs_.value_or(nowMs) >= static_cast<std::int64_t>(rules_.WaitSeconds * 1000))
-            check_.Fail(failure + (waitingSinceMs_
+        const bool waitedOut =
+            nowMs - waitingSinceMs_.value_or(nowMs) >= static_cast<std::int64_t>(rules_.WaitSeconds * 1000);
+        // The wait is named only when it ran out: a port that came and then failed otherwise failed as it is.
+        if (!absent || waitedOut)
+            check_.Fail(failure + (absent && waitingSinceMs_
                                        ? " (waited " + std::to_string(std::lround(rules_.WaitSeconds)) + " s)"
                                        : std::string()),
                         nowMs);
