@@ -20,6 +20,7 @@ public:
 // The judged figures with a numeric limit, in the order reports list them.
 enum class TMeasure : std::uint8_t {
     Ttff,
+    TtffMedian,
     Availability,
     SatellitesUsed,
     Snr4,
@@ -27,10 +28,11 @@ enum class TMeasure : std::uint8_t {
     Cep50,
     Cep95,
     MeanError,
+    VerticalError,
     Rejected,
     ByteRate
 };
-inline constexpr std::size_t MeasureCount = 10;
+inline constexpr std::size_t MeasureCount = 12;
 
 enum class TBound : std::uint8_t { AtMost, AtLeast };
 

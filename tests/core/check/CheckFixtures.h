@@ -30,6 +30,8 @@ inline TCheckFigures GoodFigures() {
     figures.Cep50 = 1.2;
     figures.Cep95 = 3.1;
     figures.MeanError = 0.8;
+    figures.MeanAltitudeError = -0.4;
+    figures.VerticalRms = 2.3;
     figures.Bytes = 30000;
     figures.BytesPerSecond = 500;
     figures.Sentences.Accepted = 990;
