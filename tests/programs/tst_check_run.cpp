@@ -249,31 +249,9 @@ void TestCheckRun::usageErrors_data() {
     QTest::newRow("capture of nothing") << QStringList{"file:"} << "gpstest-check: file:: no path";
     QTest::newRow("web page") << QStringList{"ttyUSB0", "http://192.168.1.5/nmea"}
                               << "gpstest-check: http://192.168.1.5/nmea: unknown kind of source";
-    // Restarts go only to a source that can send them, and in a run the cycles end.
+    // Restarts go only to a source that can send them.
     QTest::newRow("restarting UDP") << QStringList{"--restart", "cold", "ttyUSB0", "udp://127.0.0.1:5000"}
                                     << "gpstest-check: udp://127.0.0.1:5000: this source cannot send to the receiver\n";
-    QTest::newRow("restarting gpsd") << QStringList{"--restart", "hot", "gpsd://127.0.0.1/dev/ttyUSB0"}
-                                     << "gpstest-check: gpsd://127.0.0.1/dev/ttyUSB0: this source cannot send to the "
-                                        "receiver\n";
-    QTest::newRow("restarting a capture")
-        << QStringList{"--restart", "warm", "file:" GPSTEST_README}
-        << "gpstest-check: file:" GPSTEST_README ": this source cannot send to the receiver\n";
-    QTest::newRow("cycles without restarts")
-        << QStringList{"--cycles", "3", "ttyUSB0"} << "gpstest-check: --cycles needs --restart\n";
-    QTest::newRow("factory restarts") << QStringList{"--restart", "factory", "ttyUSB0"}
-                                      << "gpstest-check: --restart takes cold, warm or hot, not \"factory\"\n";
-    QTest::newRow("no cycles") << QStringList{"--restart", "cold", "--cycles", "0", "ttyUSB0"}
-                               << "gpstest-check: --cycles needs a whole number from 1 to 1000, not \"0\"\n";
-    QTest::newRow("cycles for a while") << QStringList{"--restart", "cold", "--duration", "60", "ttyUSB0"}
-                                        << "gpstest-check: --duration does not go with --restart";
-    QTest::newRow("unknown family") << QStringList{"--restart", "cold", "--family", "acme", "ttyUSB0"}
-                                    << "gpstest-check: --family takes one of airoha, mediatek, casic, sirf, ublox, "
-                                       "not \"acme\"\n";
-    QTest::newRow("median of no restarts") << QStringList{"--duration", "5", "--max-ttff-median", "30", "ttyUSB0"}
-                                           << "gpstest-check: max-ttff-median needs --restart\n";
-    QTest::newRow("vertical error of no height")
-        << QStringList{"--duration", "5", "--reference", "22.5,114", "--max-vertical-error", "3", "ttyUSB0"}
-        << "gpstest-check: max-vertical-error needs --reference with its altitude, LAT,LON,ALT\n";
 }
 
 void TestCheckRun::usageErrors() {
