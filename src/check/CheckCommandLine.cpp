@@ -53,7 +53,7 @@ const TRunOption RunOptions[] = {
      "the command; the ports are opened to send."},
     {"cycles", "N", "With --restart, restart each receiver N times (default 1)."},
     {"cycle-timeout", "S",
-     "With --restart, a restart without a fix S seconds after it fails, and ends the cycles "
+     "With --restart, a restart with no fix S seconds after its command fails, and the cycles end there "
      "(default 120)."},
     {"family", "NAME",
      "With --restart, send the commands of this family (mediatek, casic, sirf, ublox, airoha) instead of the "
