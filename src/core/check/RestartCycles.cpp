@@ -21,23 +21,13 @@ void TRestartCycles::Opened(std::int64_t nowMs) {
 
 const TReceiverFamily* TRestartCycles::Due(std::int64_t nowMs, const TReceiverIdentity& known) {
     if (Ended) return nullptr;
-    const std::string timeout = WholeSeconds(Plan.TimeoutSeconds);
     if (Waiting()) {
-        if (nowMs - SentMs <= Milliseconds(Plan.TimeoutSeconds)) return nullptr;
-        if (FixKeptMs) {
-            KeptFix(*FixKeptMs);
-            return nullptr;
-        }
-        Cycles.back().Failure =
-            LossSeen ? "no fix within " + timeout + " of the restart"
-                     : "no answer: neither a loss of fix nor a fix within " + timeout + " of the restart";
-        // Without a fix there is nothing to restart from.
-        End({});
+        if (nowMs - SentMs > Milliseconds(Plan.TimeoutSeconds)) Expire();
         return nullptr;
     }
     if (!HeldSinceMs) {
         if (nowMs - OpenedMs > Milliseconds(Plan.TimeoutSeconds))
-            End("no fix to restart from within " + timeout + " of the port's opening");
+            End("no fix to restart from within " + WholeSeconds(Plan.TimeoutSeconds) + " of the port's opening");
         return nullptr;
     }
     if (Cycles.size() >= Plan.Cycles || nowMs - *HeldSinceMs < Milliseconds(Plan.SettleSeconds)) return nullptr;
@@ -72,9 +62,27 @@ void TRestartCycles::Fix(std::int64_t nowMs, int satellitesUsed) {
         if (nowMs - SentMs > std::min(AnswerMs, Milliseconds(Plan.TimeoutSeconds))) KeptFix(nowMs);
         return;
     }
+    // A fix later than the timeout answers nothing: the restart has failed already.
+    if (nowMs - SentMs > Milliseconds(Plan.TimeoutSeconds)) {
+        Expire();
+        return;
+    }
     Cycles.back().TtffSeconds = static_cast<double>(nowMs - SentMs) / 1000;
     Cycles.back().SatellitesAtFix = satellitesUsed;
     HeldSinceMs = nowMs;
+}
+
+void TRestartCycles::Expire() {
+    if (FixKeptMs && !LossSeen) {
+        KeptFix(*FixKeptMs);
+        return;
+    }
+    const std::string timeout = WholeSeconds(Plan.TimeoutSeconds);
+    Cycles.back().Failure = LossSeen
+                                ? "no fix within " + timeout + " of the restart"
+                                : "no answer: neither a loss of fix nor a fix within " + timeout + " of the restart";
+    // Without a fix there is nothing to restart from.
+    End({});
 }
 
 void TRestartCycles::KeptFix(std::int64_t fixMs) {

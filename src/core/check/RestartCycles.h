@@ -64,6 +64,8 @@ public:
 
 private:
     bool Waiting() const { return !Cycles.empty() && !Cycles.back().TtffSeconds && Cycles.back().Failure.empty(); }
+    // The latest restart's timeout has passed with no answer.
+    void Expire();
     // The latest restart failed: the receiver went on with its fix, the latest at fixMs.
     void KeptFix(std::int64_t fixMs);
     // No more restarts: for a reason of the cycling's own, or (empty) a cycle's.

@@ -96,6 +96,9 @@ void RestartCyclesTest::cycles_data() {
     QTest::newRow("no fix in time") << 3 << 20.0 << settled + QStringList{"4000 nofix", "22000 nofix", "23001 wait"}
                                     << QList<double>{-1} << QStringList{"no fix within 20 s of the restart"} << ""
                                     << true;
+    QTest::newRow("a fix too late") << 1 << 20.0 << settled + QStringList{"3500 fix", "4000 nofix", "23500 fix"}
+                                    << QList<double>{-1} << QStringList{"no fix within 20 s of the restart"} << ""
+                                    << true;
     QTest::newRow("no answer") << 1 << 20.0 << settled + QStringList{"23001 wait"} << QList<double>{-1}
                                << QStringList{"no answer: neither a loss of fix nor a fix within 20 s of the restart"}
                                << "" << true;
