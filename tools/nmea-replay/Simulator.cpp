@@ -87,6 +87,11 @@ std::vector<int> Simulator::UsedPrns() const {
     return used;
 }
 
+bool Simulator::Dropping() const {
+    const long dropped = std::lround(faults_.dropFixShare * DropBlock);
+    return (bursts_ - 1) % DropBlock >= DropBlock - dropped;
+}
+
 void Simulator::Restart(long burstsWithoutFix) {
     reacquiredAfter_ = bursts_ + burstsWithoutFix;
 }

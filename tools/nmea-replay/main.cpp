@@ -48,6 +48,10 @@ Options:
   --noise M       simulated position noise, metres per horizontal axis (default 2.5)
   --snr-offset DB add DB (may be negative) to every simulated satellite's signal (default 0)
   --bad-checksums RATE  spoil the checksum of this share (0-1) of the sentences (default 0)
+  --drop-fix SHARE  lose the fix for this share (0-1, in twentieths) of the epochs: of every 20 bursts, the last
+                  SHARE x 20 report no fix, their satellites still in view (default 0)
+  --jitter S      send each burst up to S seconds late (at random, below the time between bursts), as a
+                  receiver's busy processor and a USB adapter's buffering do (default 0)
   --bursts N      send N bursts, then stay silent with the line open until stopped
   --delay S       wait S seconds before the first burst, so a reader can open the line first (default 0)
   --family NAME   answer only the restart commands of this family (mediatek, airoha, casic, sirf, ublox), and
@@ -67,7 +71,8 @@ struct Options {
     SimulatedFaults faults;
     double fixDelay = 0;
     double badChecksums = 0;
-    long bursts = -1; // -1: no end
+    double jitter = 0; // seconds a burst may go late
+    long bursts = -1;  // -1: no end
     double delay = 0;
     const TReceiverFamily* family = nullptr; // none: every family's restarts are answered
     RestartTimes restartTimes;
@@ -127,6 +132,10 @@ Options Parse(int argc, char** argv) {
             options.faults.snrOffset = Number("--snr-offset", value);
         else if (argument == "--bad-checksums")
             options.badChecksums = Number("--bad-checksums", value);
+        else if (argument == "--drop-fix")
+            options.faults.dropFixShare = Number("--drop-fix", value);
+        else if (argument == "--jitter")
+            options.jitter = Number("--jitter", value);
         else if (argument == "--delay")
             options.delay = Number("--delay", value);
         else if (argument == "--bursts")
@@ -150,6 +159,10 @@ Options Parse(int argc, char** argv) {
         throw std::invalid_argument("--cold-ttff, --warm-ttff and --hot-ttff cannot be negative");
     if (!(options.badChecksums >= 0 && options.badChecksums <= 1))
         throw std::invalid_argument("--bad-checksums must lie between 0 and 1");
+    if (!(options.faults.dropFixShare >= 0 && options.faults.dropFixShare <= 1))
+        throw std::invalid_argument("--drop-fix must lie between 0 and 1");
+    if (!(options.jitter >= 0 && options.jitter * options.speed < 1))
+        throw std::invalid_argument("--jitter must lie between 0 and the time between bursts");
     // The fix comes with the first burst sent after the delay.
     options.faults.burstsWithoutFix = std::lround(std::ceil(options.fixDelay * options.speed));
     return options;
@@ -166,9 +179,10 @@ struct Sent {
     long bursts = 0, sentences = 0, bytes = 0;
 };
 
-// Waits for the next burst's time, answering what the line hears meanwhile, which may move that time.
-template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& schedule, Hear& hear) {
-    while (line.WaitUntil(schedule.Due())) {
+// Waits for the next burst's time and lateSeconds more, answering what the line hears meanwhile, which may move that
+// time.
+template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& schedule, double lateSeconds, Hear& hear) {
+    while (line.WaitUntil(Later(schedule.Due(), lateSeconds))) {
         const Heard heard = line.TakeHeard();
         if (heard.bytes.empty()) return true;
         hear(heard, schedule);
@@ -180,13 +194,14 @@ template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& sched
 // stopped. nextBurst(k) gives the k-th burst; hear(heard, schedule) answers what the reader sent.
 template <class NextBurst, class Hear>
 Sent Run(ReceiverLine& line, const Options& options, NextBurst nextBurst, Hear hear) {
-    std::mt19937 spoiler(options.seed);
+    std::mt19937 spoiler(options.seed), jitter(options.seed + 1);
+    std::uniform_real_distribution<double> late(0, options.jitter);
     Sent sent;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     BurstSchedule schedule(Later(start, options.delay), options.speed);
     for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst, schedule.Sent()) {
-        if (!WaitForBurst(line, schedule, hear)) return sent;
+        if (!WaitForBurst(line, schedule, options.jitter > 0 ? late(jitter) : 0, hear)) return sent;
         std::string bytes = nextBurst(burst);
         if (options.badChecksums > 0) bytes = nmea::SpoilChecksums(bytes, options.badChecksums, spoiler);
         if (!line.Send(bytes, options.baud)) return sent;
