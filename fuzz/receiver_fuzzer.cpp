@@ -33,6 +33,12 @@ void CheckBounds(const TReceiver& receiver, std::string_view stream) {
             "a model and a firmware come with a family");
     Require(identity.Model.size() <= stream.size() && identity.Firmware.size() <= stream.size() + 10,
             "a model and a firmware are words the receiver sent");
+    const TEpochCounts& epochs = receiver.Epochs();
+    std::uint64_t byQuality = 0;
+    for (const std::uint64_t count : epochs.ByQuality)
+        byQuality += count;
+    Require(byQuality == epochs.Epochs && epochs.WithFix == epochs.Epochs - epochs.ByQuality[0],
+            "every epoch has one quality, and those above 0 had a fix");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct TFields {
     std::string_view Data;
     int Count = 0;
     // Field i is [Starts[i], Starts[i + 1] - 1): every field but the first starts one past a comma.
-    std::uint8_t Starts[MaxFields + 1];
+    std::uint16_t Starts[MaxFields + 1];
 };
 
 // Splits the data at the commas its scan marked; false when it holds more than MaxFields fields.
@@ -29,12 +29,12 @@ inline bool SplitFields(std::string_view data, const sentencescan::TBodyScan& sc
     fields.Data = data;
     fields.Count = 1;
     fields.Starts[0] = 0;
-    for (std::size_t word = 0; word < 2; ++word)
+    for (std::size_t word = 0; word < sentencescan::CommaWordsOf(data.size()); ++word)
         for (std::uint64_t commas = scan.Commas[word]; commas != 0; commas &= commas - 1) {
             if (fields.Count == MaxFields) return false;
-            fields.Starts[fields.Count++] = static_cast<std::uint8_t>(64 * word + std::countr_zero(commas) + 1);
+            fields.Starts[fields.Count++] = static_cast<std::uint16_t>(64 * word + std::countr_zero(commas) + 1);
         }
-    fields.Starts[fields.Count] = static_cast<std::uint8_t>(data.size() + 1);
+    fields.Starts[fields.Count] = static_cast<std::uint16_t>(data.size() + 1);
     return true;
 }
 

@@ -39,8 +39,11 @@ std::optional<double> TReceiver::TimeToFirstFixSeconds() const {
     return static_cast<double>(*d->FirstFixMs - d->FirstByteMs.value_or(*d->FirstFixMs)) / 1000;
 }
 double TReceiver::FixAvailability() const {
-    if (d->SecondsRun == 0) return 0;
-    return std::min(1.0, static_cast<double>(d->SecondsWithFix) / static_cast<double>(d->SecondsRun));
+    const TEpochCounts& epochs = d->Epochs.Counts();
+    return epochs.Epochs ? static_cast<double>(epochs.WithFix) / static_cast<double>(epochs.Epochs) : 0;
+}
+const TEpochCounts& TReceiver::Epochs() const {
+    return d->Epochs.Counts();
 }
 const TGstFigures& TReceiver::Gst() const {
     return d->Gst;

@@ -82,6 +82,26 @@ struct TSentenceCounts {
     }
 };
 
+// The receiver's fix epochs since the run began, told apart by the UTC times of fix of its GGA, GNS, RMC and GLL
+// sentences (the sentences of one epoch count once, even where a receiver gives each its own fraction of a second),
+// each counted with the quality it had: GGA's or GNS's, else RMC's or GLL's mode (0 none, 1 single, 2 DGPS, 4 RTK
+// fixed, 5 RTK float ...). Epochs that the receiver's clock shows passed without a sentence (it was silent, or its
+// sentences were lost) count as epochs without a fix once the next time of fix shows them, at the rate its times
+// show (1 Hz, 5 Hz, 10 Hz ...). While it sends no time (a cold receiver sends empty times) each return of a sentence
+// already met begins another epoch, so the wait for its first time counts as epochs without a fix. A step of its
+// clock back, or forward by more than ten minutes, is the clock set anew (a restart): until its next fix, as before
+// its first, the steps of its clock count no missed epochs.
+struct TEpochCounts {
+    std::uint64_t Epochs = 0;  // every quality, the missed epochs included
+    std::uint64_t WithFix = 0; // quality above 0
+    std::array<std::uint64_t, 9> ByQuality{};
+    // The share of the epochs with that quality, 0-1; 0 before the first epoch.
+    double Share(int quality) const {
+        if (Epochs == 0 || quality < 0 || quality >= static_cast<int>(ByQuality.size())) return 0;
+        return static_cast<double>(ByQuality[static_cast<std::size_t>(quality)]) / static_cast<double>(Epochs);
+    }
+};
+
 // A proprietary sentence ('$P' and a maker's letters): the latest of its address, as a receiver names its maker,
 // model and firmware in them.
 struct TProprietarySentence {
@@ -129,7 +149,8 @@ public:
 
     // Receiver-test figures.
     std::optional<double> TimeToFirstFixSeconds() const; // none until the first fix with quality above 0
-    double FixAvailability() const;                      // share of whole seconds since the first byte with a fix, 0-1
+    double FixAvailability() const;                      // share of the fix epochs that had a fix, 0-1
+    const TEpochCounts& Epochs() const;
     const TGstFigures& Gst() const;
     std::span<const std::string> TextMessages() const; // the latest TXT messages, oldest first, at most a few
     const TSentenceCounts& Counts() const;

@@ -34,7 +34,6 @@ TModel::TModel() {
 void TModel::Feed(std::string_view bytes, std::int64_t nowMs, const TFeedCallbacks* callbacks) {
     NowMs = nowMs;
     if (!bytes.empty() && !FirstByteMs) FirstByteMs = nowMs;
-    StartClock(nowMs);
     DropSilentGroups();
     if (bytes.empty()) return;
     Callbacks = callbacks; // for this call only: the caller's functions may not outlive it

@@ -3,6 +3,7 @@
 // once, so that whatever arrives, nothing is allocated per sentence and memory stays bounded.
 #pragma once
 
+#include "EpochClock.h"
 #include "FieldReader.h"
 #include "Receiver.h"
 #include "SentenceScan.h"
@@ -75,7 +76,7 @@ public:
     std::vector<std::string> Talkers;              // capacity MaxTalkers
     std::vector<TProprietarySentence> Proprietary; // capacity MaxProprietary, each text MaxSentenceChars
     std::optional<std::int64_t> FirstByteMs, FirstFixMs, LastSentenceMs;
-    std::int64_t SecondsRun = 0, SecondsWithFix = 0; // whole seconds since the first byte, counting its own
+    TEpochClock Epochs;
 
 private:
     // Framing (ReceiverFraming.cpp). A sentence cut at the end of the bytes fed is held until its rest arrives:
@@ -101,9 +102,11 @@ private:
     // The fix and the figures (ReceiverSentences.cpp).
     const TFeedCallbacks* Callbacks = nullptr;
     std::int64_t NowMs = 0;
-    bool QualitySent = false; // a GGA or GNS in this run: its quality decides what is a fix
-    std::int64_t LastFixSecond = -1;
+    bool QualitySent = false;                      // a GGA or GNS in this run: its quality decides what is a fix
     std::optional<std::int64_t> ReportedFixTimeMs; // time of day of the last epoch reported to OnFix
+    // A GSA in the epoch now arriving and in the one before: while neither had one, the fix mode follows the
+    // quality. Two epochs, as some receivers send their GSA before the epoch's first sentence with a time.
+    bool GsaThisEpoch = false, GsaLastEpoch = false;
     // Each decoder takes the sentence's talker and its fields, and tells whether their layout is one it reads.
     bool DecodeGGA(std::string_view talker, TFieldReader& fields);
     bool DecodeGNS(std::string_view talker, TFieldReader& fields);
@@ -118,8 +121,10 @@ private:
     bool ReadPositionSentence(TFieldReader& fields, int timeField, int latitudeField, char status, char mode);
     void SetTime(const std::optional<sentencefields::TTimeOfDay>& time);
     void SawFix();
+    void CountEpoch(const std::optional<sentencefields::TTimeOfDay>& time, std::string_view address, int quality,
+                    TQualityWord word);
+    void ModeFromQuality(int quality, bool threeDimensional);
     void NewEpoch(const std::optional<sentencefields::TTimeOfDay>& time);
-    void StartClock(std::int64_t nowMs);
 
     // The satellites (ReceiverSatellites.cpp).
     std::array<TGsvRun, MaxGsvRuns> Runs{};

@@ -163,6 +163,7 @@ bool TModel::DecodeGSA(std::string_view talker, TFieldReader& fields) {
     if (!systemId && !lastField.empty()) fields.Decimal(6 + places);
     if (fields.Broken) return false;
 
+    GsaThisEpoch = true;
     if (!PreviousWasGsa) { // the first GSA of an epoch: its set replaces the last epoch's
         UsedBits.fill(0);
         UsedCount = 0;

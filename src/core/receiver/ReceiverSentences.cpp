@@ -3,6 +3,7 @@
 #include "ReceiverModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace receivermodel {
 
@@ -59,10 +60,6 @@ double InRange(double value, double low, double below) {
 
 } // namespace
 
-void TModel::StartClock(std::int64_t nowMs) {
-    if (FirstByteMs) SecondsRun = std::max(SecondsRun, (nowMs - *FirstByteMs) / 1000 + 1);
-}
-
 void TModel::SetTime(const std::optional<TTimeOfDay>& time) {
     if (!time) return;
     Fix.Hour = time->Hour;
@@ -71,14 +68,26 @@ void TModel::SetTime(const std::optional<TTimeOfDay>& time) {
     Fix.HasTime = true;
 }
 
-// A fix seen now: the first one gives the time to first fix; each second with one counts to the availability.
+// A fix seen now: the first one gives the time to first fix.
 void TModel::SawFix() {
     if (!FirstFixMs) FirstFixMs = NowMs;
-    const std::int64_t second = (NowMs - FirstByteMs.value_or(NowMs)) / 1000;
-    if (second > LastFixSecond) {
-        LastFixSecond = second;
-        ++SecondsWithFix;
-    }
+}
+
+// A sentence of a fix epoch (GGA, GNS, RMC, GLL) to the epoch count; a new epoch may bring its GSA yet.
+void TModel::CountEpoch(const std::optional<TTimeOfDay>& time, std::string_view address, int quality,
+                        TQualityWord word) {
+    // The talker and the type's first two letters name the sentence among the four.
+    std::uint32_t source = 0;
+    for (const char c : address.substr(0, 4))
+        source = source << 8 | static_cast<unsigned char>(c);
+    const auto timeMs = time ? std::optional(time->Milliseconds()) : std::nullopt;
+    if (Epochs.Sentence(timeMs, source, quality, word)) GsaLastEpoch = std::exchange(GsaThisEpoch, false);
+}
+
+// Without GSA the quality is all the receiver says of the fix: a sentence with a height gives a 3D fix.
+void TModel::ModeFromQuality(int quality, bool threeDimensional) {
+    if (GsaThisEpoch || GsaLastEpoch) return;
+    Fix.Mode = quality == 0 ? 1 : threeDimensional ? 3 : 2;
 }
 
 void TModel::NewEpoch(const std::optional<TTimeOfDay>& time) {
@@ -123,6 +132,8 @@ bool TModel::ReadQualitySentence(TFieldReader& fields, int quality, int separati
     if (!std::isnan(altitude)) Fix.AltitudeMsl = altitude;
     if (!std::isnan(separation)) Fix.GeoidSeparation = separation;
     if (quality > 0) SawFix();
+    CountEpoch(time, fields.Text(0), quality, TQualityWord::Quality);
+    ModeFromQuality(quality, Fix.HasAltitude);
     if (Fix.HasPosition) NewEpoch(time);
     return true;
 }
@@ -147,6 +158,8 @@ bool TModel::ReadPositionSentence(TFieldReader& fields, int timeField, int latit
         Fix.Quality = valid ? ModeQuality(mode) : 0;
         if (valid) SawFix();
     }
+    CountEpoch(time, fields.Text(0), valid ? ModeQuality(mode) : 0, TQualityWord::Position);
+    if (!QualitySent) ModeFromQuality(Fix.Quality, false);
     if (positioned) NewEpoch(time);
     return true;
 }

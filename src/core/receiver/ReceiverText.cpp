@@ -70,6 +70,11 @@ std::string ReceiverStateText(const TReceiver& receiver) {
     text += "\nfigures";
     Append(text, "ttff", receiver.TimeToFirstFixSeconds().value_or(-1));
     Append(text, "availability", receiver.FixAvailability());
+    const TEpochCounts& epochs = receiver.Epochs();
+    Append(text, "epochs", epochs.Epochs);
+    Append(text, "withfix", epochs.WithFix);
+    for (const std::uint64_t count : epochs.ByQuality)
+        Append(text, "quality", count);
     Append(text, "last", receiver.LastSentenceMs().value_or(-1));
     for (const std::string& talker : receiver.Talkers())
         text += "\ntalker " + talker;

@@ -18,9 +18,16 @@
 
 namespace sentencescan {
 
-// From '$' to the last character before the line end; NMEA allows 82 with CR LF, proprietary sentences more.
-inline constexpr std::size_t MaxSentenceChars = 120;
+// From '$' to the last character before the line end. NMEA allows 82 with CR LF; makers' proprietary sentences
+// run longer (a MediaTek $PMTKCHN 203, a u-blox $PUBX,03 with many satellites several hundred). The bound lies well
+// above them and within one chunk text, so that a line the model takes is one the sentence census sees whole.
+inline constexpr std::size_t MaxSentenceChars = 1000;
 inline constexpr std::size_t MaxBody = MaxSentenceChars - 1; // after the '$'
+// The words that mark the commas of data of this many characters, one bit a place.
+constexpr std::size_t CommaWordsOf(std::size_t size) {
+    return (size + 63) / 64;
+}
+inline constexpr std::size_t CommaWords = CommaWordsOf(MaxBody);
 
 using nmeascan::EndsLine;
 
@@ -51,15 +58,12 @@ inline TLineEnd FindLineEnd(const char* from, const char* limit) {
 struct TBodyScan {
     std::uint8_t Xor = 0;
     bool Star = false;
-    std::uint64_t Commas[2]{}; // bit i: a ',' at place i
+    std::uint64_t Commas[CommaWords]{}; // bit i: a ',' at place i
     bool operator==(const TBodyScan&) const = default;
 };
 
-// The data of a body is at most MaxBody characters, so its commas fit in the two words.
-static_assert(MaxBody <= 128);
-
 inline TBodyScan ScanBodyPlain(std::string_view data) {
-    assert(data.size() <= 128);
+    assert(data.size() <= MaxBody);
     TBodyScan scan;
     for (std::size_t at = 0; at < data.size(); ++at) {
         scan.Xor ^= static_cast<std::uint8_t>(data[at]);
@@ -71,7 +75,7 @@ inline TBodyScan ScanBodyPlain(std::string_view data) {
 
 #if defined(__SSE2__)
 inline TBodyScan ScanBodySse2(std::string_view data) {
-    assert(data.size() <= 128);
+    assert(data.size() <= MaxBody);
     TBodyScan scan;
     __m128i sum = _mm_setzero_si128(), stars = _mm_setzero_si128();
     const auto read = [&](std::size_t at, __m128i bytes) {
@@ -107,9 +111,9 @@ inline TBodyScan ScanBody(std::string_view data) {
 }
 
 // The first place of a set bit, or -1.
-inline int FirstBit(const std::uint64_t (&words)[2]) {
-    if (words[0]) return std::countr_zero(words[0]);
-    if (words[1]) return 64 + std::countr_zero(words[1]);
+inline int FirstBit(const std::uint64_t (&words)[CommaWords]) {
+    for (std::size_t word = 0; word < CommaWords; ++word)
+        if (words[word]) return static_cast<int>(64 * word) + std::countr_zero(words[word]);
     return -1;
 }
 

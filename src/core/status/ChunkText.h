@@ -57,6 +57,8 @@ public:
         Held.assign(input.substr(complete));
         return Texts;
     }
+    // Forgets the piece held: its source was lost, closed or changed, and the next chunk cannot be its rest.
+    void Drop() { Held.clear(); }
 
 private:
     // Bytes at the end of input that begin a sentence and have not ended it; 0 when there are none to hold.

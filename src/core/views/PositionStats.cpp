@@ -94,6 +94,13 @@ void TPositionStats::Clear() {
     *this = TPositionStats();
 }
 
+std::optional<TFixSample> FixSample(const TFix& fix) {
+    if (!fix.HasPosition || !(std::fabs(fix.Latitude) <= 90 && std::fabs(fix.Longitude) <= 180)) return std::nullopt;
+    const bool altitude = fix.HasAltitude && std::isfinite(fix.AltitudeMsl);
+    return TFixSample{fix.Latitude, fix.Longitude,
+                      altitude ? std::optional(static_cast<float>(fix.AltitudeMsl)) : std::nullopt};
+}
+
 void TPositionStats::Add(const TFixSample& fix) {
     if (!Frame) Frame.emplace(fix.Latitude, fix.Longitude);
     const TOffset offset = Frame->Offset(fix.Latitude, fix.Longitude);
@@ -109,9 +116,11 @@ void TPositionStats::Add(const TFixSample& fix) {
     ++Count;
     East.Add(offset.East, Count);
     North.Add(offset.North, Count);
-    Height.Add(fix.Altitude, Count);
-    HeightMin = Count == 1 ? fix.Altitude : std::min<double>(HeightMin, fix.Altitude);
-    HeightMax = Count == 1 ? fix.Altitude : std::max<double>(HeightMax, fix.Altitude);
+    if (!fix.Altitude) return;
+    ++Heights;
+    Height.Add(*fix.Altitude, Heights);
+    HeightMin = Heights == 1 ? *fix.Altitude : std::min<double>(HeightMin, *fix.Altitude);
+    HeightMax = Heights == 1 ? *fix.Altitude : std::max<double>(HeightMax, *fix.Altitude);
 }
 
 TOffset TPositionStats::OffsetFromMean(const TOffset& point) const {
@@ -143,7 +152,8 @@ TAccuracy TPositionStats::SummaryAround(const TOffset& centre) const {
     accuracy.Cep50 = Percentile(radii, Ring.size(), 0.50);
     accuracy.Cep95 = Percentile(radii, Ring.size(), 0.95);
     accuracy.Drms2 = 2 * std::sqrt(East.Variance(Count) + North.Variance(Count));
-    accuracy.AltitudeSigma = std::sqrt(Height.Variance(Count));
+    accuracy.AltitudeSamples = Heights;
+    accuracy.AltitudeSigma = std::sqrt(Height.Variance(Heights));
     accuracy.AltitudeMin = HeightMin;
     accuracy.AltitudeMax = HeightMax;
     return accuracy;

@@ -1,16 +1,22 @@
 // Positioning accuracy of a run of fixes: scatter about the mean, CEP50, CEP95, 2DRMS and altitude spread.
 #pragma once
 
+#include "receiver/Receiver.h"
+
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
-// One position as the decoder gives it: degrees, north and east positive; metres.
+// One position as the decoder gives it: degrees, north and east positive; metres, none when the fix gave no
+// altitude (an RMC or GLL fix before the first GGA).
 struct TFixSample {
     double Latitude, Longitude;
-    float Altitude;
+    std::optional<float> Altitude;
 };
+
+// A fix as the statistics take it: none without a position on the globe, no altitude where it carries none.
+std::optional<TFixSample> FixSample(const TFix& fix);
 
 // Metres east and north.
 struct TOffset {
@@ -44,6 +50,7 @@ struct TAccuracy {
     std::size_t Kept = 0;    // the latest ones, which the scatter and the percentiles cover
     double Cep50 = 0, Cep95 = 0;
     double Drms2 = 0;
+    std::size_t AltitudeSamples = 0; // the fixes with an altitude, which the altitude figures cover
     double AltitudeSigma = 0, AltitudeMin = 0, AltitudeMax = 0;
 };
 
@@ -64,7 +71,8 @@ public:
     TAccuracy SummaryAbout(double latitude, double longitude) const;
     // The run's mean position as metres east and north of a fixed point; zero before the first fix.
     TOffset MeanFrom(double latitude, double longitude) const;
-    double MeanAltitude() const { return Height.Mean; }
+    // Over the fixes with an altitude; none before the first.
+    std::optional<double> MeanAltitude() const { return Heights ? std::optional(Height.Mean) : std::nullopt; }
     // The kept fixes as offsets from the run's mean, oldest first.
     std::vector<TOffset> Scatter() const;
     // The same with each distinct position once, in no particular order.
@@ -84,7 +92,7 @@ private:
     std::vector<TOffset> Ring;        // the kept fixes, relative to the origin
     std::unordered_map<TOffset, std::size_t, TSameBits, TSameBits> Positions; // how many kept fixes lie at each
     std::size_t Next = 0; // where the next fix goes once the ring is full
-    std::size_t Count = 0;
+    std::size_t Count = 0, Heights = 0;
     TRunningMean East, North, Height;
     double HeightMin = 0, HeightMax = 0;
 };

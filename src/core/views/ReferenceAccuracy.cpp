@@ -7,13 +7,12 @@ void TReferenceTrack::Clear() {
 }
 
 void TReferenceTrack::Add(const TFix& fix) {
-    if (!fix.HasPosition || !(std::fabs(fix.Latitude) <= 90 && std::fabs(fix.Longitude) <= 180)) return;
-    const bool hasAltitude = fix.HasAltitude && std::isfinite(fix.AltitudeMsl);
+    const std::optional<TFixSample> sample = FixSample(fix);
+    if (!sample) return;
     if (Positions.Samples() == 0) FirstLongitude = fix.Longitude;
-    Positions.Add({fix.Latitude, fix.Longitude, static_cast<float>(hasAltitude ? fix.AltitudeMsl : 0)});
+    Positions.Add(*sample);
     LatitudeSum += fix.Latitude;
     LongitudeOffsetSum += std::remainder(fix.Longitude - FirstLongitude, 360.0);
-    if (hasAltitude) Altitude.Add(fix.AltitudeMsl, ++Altitudes);
 }
 
 std::optional<TReferencePoint> TReferenceTrack::Mean() const {
@@ -22,16 +21,16 @@ std::optional<TReferencePoint> TReferenceTrack::Mean() const {
     TReferencePoint mean;
     mean.Latitude = static_cast<double>(LatitudeSum / count);
     mean.Longitude = std::remainder(FirstLongitude + static_cast<double>(LongitudeOffsetSum / count), 360.0);
-    if (Altitudes > 0) mean.Height = Altitude.Mean;
+    mean.Height = Positions.MeanAltitude();
     return mean;
 }
 
 TReferenceAccuracy TReferenceTrack::About(const TReferencePoint& reference) const {
     TReferenceAccuracy accuracy;
     accuracy.Samples = Positions.Samples();
-    accuracy.HeightSamples = Altitudes;
     if (accuracy.Samples == 0) return accuracy;
     const TAccuracy spread = Positions.SummaryAbout(reference.Latitude, reference.Longitude);
+    accuracy.HeightSamples = spread.AltitudeSamples;
     accuracy.Cep50 = spread.Cep50;
     accuracy.Cep95 = spread.Cep95;
     accuracy.MeanOffset = Positions.MeanFrom(reference.Latitude, reference.Longitude);
@@ -39,10 +38,10 @@ TReferenceAccuracy TReferenceTrack::About(const TReferencePoint& reference) cons
     // The mean square distance from a point is the spread about the mean plus the square of the mean's distance.
     const double spreadSquare = spread.Drms2 * spread.Drms2 / 4;
     accuracy.Drms2 = 2 * std::sqrt(spreadSquare + accuracy.MeanDistance * accuracy.MeanDistance);
-    if (reference.Height && Altitudes > 0) {
-        const double bias = Altitude.Mean - *reference.Height;
+    if (const std::optional<double> height = Positions.MeanAltitude(); reference.Height && height) {
+        const double bias = *height - *reference.Height;
         accuracy.MeanVerticalError = bias;
-        accuracy.VerticalRms = std::sqrt(Altitude.Variance(Altitudes) + bias * bias);
+        accuracy.VerticalRms = std::sqrt(spread.AltitudeSigma * spread.AltitudeSigma + bias * bias);
     }
     return accuracy;
 }

@@ -43,8 +43,6 @@ public:
 
 private:
     TPositionStats Positions;
-    TRunningMean Altitude;
-    std::size_t Altitudes = 0;
     double FirstLongitude = 0;
     // Longitudes as turns from the first one's, so that a run across the 180th meridian keeps its mean.
     long double LatitudeSum = 0, LongitudeOffsetSum = 0;

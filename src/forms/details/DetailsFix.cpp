@@ -44,26 +44,47 @@ QString SystemName(TGnss system) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// Used / in view, all systems first, then each system in view.
-void AddSatelliteCounts(QList<TFixRow>& rows, std::span<const TSatellite> satellites) {
+// Used / in view, all systems first, then each system in view. Without GSA no satellite is marked used, and the
+// fix's own count (GGA's) stands for all systems; without GSV none is known in view.
+void AddSatelliteCounts(QList<TFixRow>& rows, std::span<const TSatellite> satellites, int fixUsed) {
     const std::vector<TSkySatellite> merged = MergeSignals(satellites);
-    const auto count = [&](auto&& take) {
+    const auto count = [&](auto&& take, bool all) {
         int used = 0, inView = 0;
         for (const TSkySatellite& sat : merged)
             if (take(sat)) {
                 ++inView;
                 used += sat.Used;
             }
-        return QStringLiteral("%1 / %2").arg(used).arg(inView);
+        if (all && used == 0) used = fixUsed;
+        return QStringLiteral("%1 / %2").arg(used).arg(inView || !all ? QString::number(inView) : None);
     };
-    rows.append({QStringLiteral("卫星 用/见"), count([](const TSkySatellite&) { return true; })});
+    rows.append({QStringLiteral("卫星 用/见"), count([](const TSkySatellite&) { return true; }, true)});
     for (int rank = 0; rank <= SystemRank(TGnss::Unknown); ++rank)
         for (const TSkySatellite& sat : merged)
             if (SystemRank(sat.System) == rank) {
                 rows.append({QStringLiteral("  ") + SystemName(sat.System),
-                             count([&](const TSkySatellite& other) { return other.System == sat.System; })});
+                             count([&](const TSkySatellite& other) { return other.System == sat.System; }, false)});
                 break;
             }
+}
+
+// The share of the epochs with a fix, and of how many.
+QString Availability(const TFixFigures& f) {
+    if (f.Epochs.Epochs == 0) return None;
+    return QCoreApplication::translate("TDetailsFix", "%1 %（%2 个历元中 %3 个有定位）")
+        .arg(Decimal(f.FixAvailability * 100, 1))
+        .arg(f.Epochs.Epochs)
+        .arg(f.Epochs.WithFix);
+}
+
+// Each quality the epochs had, the best first: RTK fixed, RTK float, DGPS, PPS, single, then the rest.
+QString QualityShares(const TEpochCounts& epochs) {
+    static constexpr int Order[] = {4, 5, 2, 3, 1, 6, 7, 8, 0};
+    QStringList parts;
+    for (const int quality : Order)
+        if (epochs.ByQuality[static_cast<std::size_t>(quality)] > 0)
+            parts << QStringLiteral("%1 %2 %").arg(QualityWords(quality), Decimal(epochs.Share(quality) * 100, 1));
+    return parts.isEmpty() ? None : parts.join(QStringLiteral("，"));
 }
 
 QString Rejections(const TSentenceCounts& counts) {
@@ -78,13 +99,14 @@ QString Rejections(const TSentenceCounts& counts) {
 } // namespace
 
 TFixFigures TFixFigures::Of(const TReceiver& receiver) {
-    return {receiver.Fix(),
-            receiver.Satellites(),
-            receiver.TimeToFirstFixSeconds(),
-            receiver.FixAvailability(),
-            receiver.Gst(),
-            receiver.TextMessages(),
-            receiver.Counts()};
+    return {.Fix = receiver.Fix(),
+            .Satellites = receiver.Satellites(),
+            .TimeToFirstFixSeconds = receiver.TimeToFirstFixSeconds(),
+            .FixAvailability = receiver.FixAvailability(),
+            .Epochs = receiver.Epochs(),
+            .Gst = receiver.Gst(),
+            .TextMessages = receiver.TextMessages(),
+            .Counts = receiver.Counts()};
 }
 
 QString DegreesMinutesSeconds(double degrees, char positive, char negative) {
@@ -141,11 +163,12 @@ QList<TFixRow> FixPanelRows(const TFixFigures& f) {
     rows.append({QStringLiteral("PDOP / HDOP / VDOP"), Decimal(fix.Pdop, 2) + QStringLiteral(" / ") +
                                                            Decimal(fix.Hdop, 2) + QStringLiteral(" / ") +
                                                            Decimal(fix.Vdop, 2)});
-    AddSatelliteCounts(rows, f.Satellites);
+    AddSatelliteCounts(rows, f.Satellites, fix.SatellitesUsed);
     rows.append({QStringLiteral("首次定位时间"), f.TimeToFirstFixSeconds
                                                      ? Decimal(*f.TimeToFirstFixSeconds, 1) + QStringLiteral(" s")
                                                      : QStringLiteral("尚未定位")});
-    rows.append({QStringLiteral("定位可用率"), Decimal(f.FixAvailability * 100, 1) + QStringLiteral(" %")});
+    rows.append({QStringLiteral("定位可用率"), Availability(f)});
+    rows.append({QCoreApplication::translate("TDetailsFix", "定位类型占比"), QualityShares(f.Epochs)});
     if (f.Gst.Present) {
         const TGstFigures& g = f.Gst;
         rows.append({QStringLiteral("GST 纬/经/高 σ"), Decimal(g.LatitudeSigma, 2) + QStringLiteral(" / ") +

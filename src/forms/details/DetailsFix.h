@@ -15,6 +15,7 @@ struct TFixFigures {
     std::span<const TSatellite> Satellites;
     std::optional<double> TimeToFirstFixSeconds;
     double FixAvailability = 0;
+    TEpochCounts Epochs;
     TGstFigures Gst;
     std::span<const std::string> TextMessages;
     TSentenceCounts Counts;

@@ -126,6 +126,7 @@ void TfrmMain::FormCreate(QObject*) {
 
 void TfrmMain::FormClose(QObject*) {
     Comm1.Close();
+    DropHeldSentences();
     Recorder.Stop();
 }
 
@@ -240,7 +241,9 @@ void TfrmMain::GPS1Click(QObject*) {
     const auto dialog = std::make_unique<TfrmGPS>(Comm1, UsedPorts, this);
     frmGPS = dialog.get();
     const auto forget = qScopeGuard([] { frmGPS = nullptr; });
+    const TCommSettings before = Comm1.Settings();
     dialog->exec();
+    if (!(Comm1.Settings() == before)) DropHeldSentences();
     PortChanged();
 }
 
@@ -253,6 +256,13 @@ void TfrmMain::PortChanged() {
     Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1));
 }
 
+// A sentence cut where its source was lost, closed or changed has no rest to come: what the next bytes begin with
+// is another sentence's middle, not its end.
+void TfrmMain::DropHeldSentences() {
+    Receiver.DropPartial();
+    ChunkTexts.Drop();
+}
+
 // The views say at once when the source goes away and comes back, and how much a flood cost.
 void TfrmMain::WatchSource() {
     const auto sourceChanged = [this] {
@@ -261,7 +271,10 @@ void TfrmMain::WatchSource() {
             ui->PaintBox1->update();
         });
     };
-    connect(&Comm1, &TComm::OnSourceLost, this, sourceChanged);
+    connect(&Comm1, &TComm::OnSourceLost, this, [this, sourceChanged] {
+        DropHeldSentences();
+        sourceChanged();
+    });
     connect(&Comm1, &TComm::OnSourceBack, this, sourceChanged);
     connect(&ViewsTick, &QTimer::timeout, this, [this] { Views.SetDroppedBytes(Comm1.DroppedBytes()); });
 }

@@ -101,6 +101,7 @@ private:
     void ShowReceiverLabels();
     // A new run of the model: by the user or a port opening, or by a restart command sent at restartSentMs.
     void StartRun(std::optional<qint64> restartSentMs = std::nullopt);
+    void DropHeldSentences();
     void ShowPosition();
     void PortChanged();
     void WatchSource();

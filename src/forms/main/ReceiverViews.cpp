@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <optional>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -138,9 +140,7 @@ void TReceiverViews::SetDroppedBytes(quint64 bytes) {
 }
 
 void TReceiverViews::FixReceived(const TFix& fix) {
-    if (!fix.HasPosition || !(std::fabs(fix.Latitude) <= 90 && std::fabs(fix.Longitude) <= 180)) return;
-    const double altitude = fix.HasAltitude && std::isfinite(fix.AltitudeMsl) ? fix.AltitudeMsl : 0;
-    d->Positions.Add({fix.Latitude, fix.Longitude, static_cast<float>(altitude)});
+    if (const std::optional<TFixSample> sample = FixSample(fix)) d->Positions.Add(*sample);
 }
 
 void TReceiverViews::ChunkReceived(std::string_view bytes, std::span<const std::string_view> texts, qint64 nowMs) {
@@ -202,8 +202,11 @@ QList<TViewLine> TReceiverViews::AccuracyLines() const {
         {QStringLiteral("CEP50 %1").arg(Metres(a.Cep50)), ReceiverPanel::Cep50Color},
         {QStringLiteral("CEP95 %1").arg(Metres(a.Cep95)), ReceiverPanel::Cep95Color},
         {QStringLiteral("2DRMS %1").arg(Metres(a.Drms2))},
-        {QStringLiteral("高程标准差 %1").arg(Metres(a.AltitudeSigma))},
-        {QStringLiteral("高程 %1 ~ %2 m").arg(Decimal(a.AltitudeMin, 1), Decimal(a.AltitudeMax, 1))},
+        // Fixes without an altitude (RMC or GLL alone) leave the altitude figures out.
+        {a.AltitudeSamples ? QStringLiteral("高程标准差 %1").arg(Metres(a.AltitudeSigma))
+                           : QCoreApplication::translate("TReceiverViews", "高程标准差 —")},
+        {a.AltitudeSamples ? QStringLiteral("高程 %1 ~ %2 m").arg(Decimal(a.AltitudeMin, 1), Decimal(a.AltitudeMax, 1))
+                           : QCoreApplication::translate("TReceiverViews", "高程 —")},
         {QStringLiteral("外圈半径 %1").arg(Metres(ReceiverPanel::ScatterScale(a))), ReceiverPanel::GuideColor},
     };
     if (a.Kept < a.Samples) lines.append({QStringLiteral("CEP 取最近 %1 个").arg(a.Kept)});

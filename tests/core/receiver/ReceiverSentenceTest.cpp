@@ -110,6 +110,49 @@ private slots:
         QCOMPARE(Figure(receiver.Fix(), figure), expected);
     }
 
+    // The fix mode and the satellites used as GSA gives them, or GGA when the receiver sends no GSA.
+    void modeAndUsedWithoutGsa_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("used");
+        const auto row = [](const char* name, std::initializer_list<const char*> lines, int mode, int used) {
+            QTest::newRow(name) << QString::fromStdString(Lines(lines)) << mode << used;
+        };
+        row("GGA and RMC only, RTK fixed",
+            {"$GNGGA,133901.50,4134.50180366,N,09345.03586734,W,4,19,0.7,280.829,M,-31.442,M,7.5,0002*62",
+             "$GNRMC,133901.50,A,4134.50180366,N,09345.03586734,W,0.018,273.328,180320,11.5982,E,D*36"},
+            3, 19);
+        row("GGA without a fix", {"$GPGGA,125105,,,,,0,00,,,M,,M,,"}, 1, 0);
+        row("GGA fix without an altitude", {"$GPGGA,125106,3854.5087,N,07726.4523,W,1,05,2.0,,M,,M,,"}, 2, 5);
+        row("RMC alone", {"$GPRMC,083723.00,A,5155.55442,N,00434.65873,E,0.211,,210810,,,A*7F"}, 2, 0);
+        row("GSA says 2D beside GGA's altitude",
+            {"$GPGGA,120326,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,"},
+            2, 3);
+        row("GSA before each epoch's GGA",
+            {"$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,",
+             "$GPGGA,120326,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,",
+             "$GPGGA,120327,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,"},
+            2, 3);
+        row("GSA no longer sent",
+            {"$GPGSA,A,2,01,03,,14,,,,,,,,,3.1,3.1,",
+             "$GPGGA,120326,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGGA,120327,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,",
+             "$GPGGA,120328,4221.3871,N,01322.0800,E,1,03,3.1,746.1,M,44.2,M,,"},
+            3, 3);
+    }
+    void modeAndUsedWithoutGsa() {
+        QFETCH(QString, lines);
+        QFETCH(int, mode);
+        QFETCH(int, used);
+        TReceiver receiver;
+        receiver.Feed(lines.toStdString(), 0);
+        QCOMPARE(receiver.Counts().RejectedTotal(), 0u);
+        QCOMPARE(receiver.Fix().Mode, mode);
+        QCOMPARE(receiver.Fix().SatellitesUsed, used);
+    }
+
     void checks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("accepted");
@@ -133,9 +176,24 @@ private slots:
         row("ended by the next $", gga + "*7F$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 2, 0, -1);
         row("doubled $", "$$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0, -1);
         row("120 characters", "$PX," + QString(113, 'A') + "*65\n", 1, 0, -1);
-        row("121 characters", "$PX," + QString(114, 'A') + "*24\n", 0, 0, tooLong);
-        row("long line then a sentence", "$PX," + QString(300, 'A') + "\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0,
+        row("121 characters", "$PX," + QString(114, 'A') + "*24\n", 1, 0, -1);
+        // Proprietary sentences of real receivers, far past NMEA's 82 characters with a good checksum.
+        row("Quectel LC79D $PGLOR, 132 characters",
+            "$PGLOR,4,PWR,mA,29.9,RFTm,1000,OscTm,1000,MeasTm,1000,UTC,115033.00,GNSSmA,29.9,CPUTm,359,COPTm,111,"
+            "SrchTm,66,TrkTm,615,RpcTm,161*01\r\n",
+            1, 0, -1);
+        row("MediaTek $PMTKCHN, 203 characters",
+            "$PMTKCHN,14001,29001,23001,02001,21001,11001,16001,28001,05001,20001,22001,18001,06001,19001,07001,"
+            "09001,25001,08001,13001,30001,10001,03001,04001,27001,26001,01001,24001,15001,31001,17001,12001,"
+            "32001*46\n",
+            1, 0, -1);
+        row("1000 characters", "$PX," + QString(993, 'A') + "*65\n", 1, 0, -1);
+        row("1001 characters", "$PX," + QString(994, 'A') + "*24\n", 0, 0, tooLong);
+        row("a long proprietary sentence with a bad checksum", "$PX," + QString(300, 'A') + "*25\n", 0, 0, badChecksum);
+        row("long line then a sentence", "$PX," + QString(3000, 'A') + "\n$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K*7A\n", 1, 0,
             tooLong);
+        // A known type past 128 characters is read by its fields all the same.
+        row("TXT of 200 characters", "$GPTXT,01,01,02," + QString(184, 'x') + "\n", 1, 1, -1);
         row("byte above 126", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K\xc3\xa9*7A\n", 0, 0, badCharacter);
         row("DEL", "$GPVTG,0.0,T,10.5,M,0.0,N,0.0,K\x7f\n", 0, 0, badCharacter);
         row("unknown type", "$SDDBT,18.0,f,5.4,M,3.0,F*3D\n", 1, 0, -1);
@@ -167,7 +225,8 @@ private slots:
 
     // Every cut of a burst into two Feed calls leaves the state one call leaves.
     void everyCutGivesTheSameState() {
-        const std::string burst = ZedF9pEpoch + "$PX," + std::string(200, 'A') + "\r\n" + ZedF9pEpoch;
+        const std::string burst = ZedF9pEpoch + "$PX," + std::string(200, 'A') + "\r\n" + ZedF9pEpoch + "$PX," +
+                                  std::string(1200, 'A') + "\r\n" + ZedF9pEpoch;
         TReceiver whole;
         whole.Feed(burst, 5000);
         const std::string expected = ReceiverStateText(whole);
@@ -196,7 +255,7 @@ private slots:
                       13'400, onFix);
         QCOMPARE(fixLatitudes.size(), std::size_t(2));
         receiver.Feed(Lines({"$GPGGA,125108,,,,,0,00,,,M,,M,,"}), 13'900, onFix);
-        QCOMPARE(receiver.FixAvailability(), 2.0 / 4.0); // seconds 0 to 3 of the run, fixes in 2 and 3
+        QCOMPARE(receiver.FixAvailability(), 2.0 / 4.0); // epochs 12:51:05 to 12:51:08, fixes in two
         QCOMPARE(receiver.Gst().RangeRms, 11.0);
         QCOMPARE(receiver.Gst().AltitudeSigma, 1.1);
         QVERIFY(std::isnan(receiver.Gst().SemiMajor));
@@ -239,7 +298,7 @@ private slots:
 
     // Every framed line reaches the sentence callback as it came, with the verdict the counts got.
     void eachSentenceIsTold() {
-        const std::string tooLong = "$GPTXT,01,01,02," + std::string(140, 'x');
+        const std::string tooLong = "$GPTXT,01,01,02," + std::string(1100, 'x');
         const std::string stream = Lines({"$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F",
                                           "$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7E",
                                           "$GPGSA,A,9x", "$PMTK011,MTKGPS*08", tooLong.c_str()}) +

@@ -1,6 +1,6 @@
 // The checksum-and-commas pass in its two forms, the plain loop and the one sixteen bytes at a time, against each
-// other on random bodies of every length, and against a real sentence's checksum and commas; the fields split at
-// those commas, read by their places, and nothing read past the last of them.
+// other on random bodies of every length a sentence may have, and against a real sentence's checksum and commas; the
+// fields split at those commas, read by their places, and nothing read past the last of them.
 #include "receiver/SentenceScan.h"
 #include "receiver/FieldReader.h"
 
@@ -31,9 +31,10 @@ private:
 };
 
 QString Describe(const TBodyScan& scan) {
-    return QString::asprintf("xor %02x star %d commas %016llx %016llx", scan.Xor, scan.Star,
-                             static_cast<unsigned long long>(scan.Commas[1]),
-                             static_cast<unsigned long long>(scan.Commas[0]));
+    QString text = QString::asprintf("xor %02x star %d commas", scan.Xor, scan.Star);
+    for (std::size_t word = sentencescan::CommaWords; word-- > 0;)
+        text += QString::asprintf(" %016llx", static_cast<unsigned long long>(scan.Commas[word]));
+    return text;
 }
 
 } // namespace
@@ -49,8 +50,9 @@ private slots:
         std::mt19937 random(20);
         // Commas dense and sparse, a star now and then, and bytes of every value, which the pass sums as they come.
         const std::string alphabet = ",,,,*GPSV0123456789.";
-        for (std::size_t length = 0; length <= 128; ++length)
-            for (int round = 0; round < 40; ++round) {
+        // Every length a sentence's data may have, the short ones of real sentences most often.
+        for (std::size_t length = 0; length <= sentencescan::MaxBody; ++length)
+            for (int round = 0; round < (length <= 128 ? 40 : 4); ++round) {
                 std::string text(length, '\0');
                 for (char& c : text)
                     c = round % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];

@@ -92,6 +92,9 @@ private slots:
             << QByteArrayList{QByteArray("$GPGGA,1\0", 9), ",2\r\n"} << QList<QByteArrayList>{{"$GPGGA,1"}, {",2\r\n"}};
         QTest::newRow("a chunk beginning with NUL drops the piece")
             << QByteArrayList{"$GPGGA,1", QByteArray("\0,2\r\n", 6)} << QList<QByteArrayList>{{}, {",2\r\n"}};
+        // "<drop>": the source was lost, closed or changed between the chunks.
+        QTest::newRow("a piece dropped with its source") << QByteArrayList{"$GPGGA,1,2", "<drop>", ",3\r\n$GPGSA,1\r\n"}
+                                                         << QList<QByteArrayList>{{}, {",3\r\n$GPGSA,1\r\n"}};
         QTest::newRow("the joined text is cut before the crossing sentence")
             << QByteArrayList{"$GPGSV,1", ",2\r\n" + QByteArray(985, 'a') + "$GPGGA,3\r\n"}
             << QList<QByteArrayList>{{}, {"$GPGSV,1,2\r\n" + QByteArray(985, 'a'), "$GPGGA,3\r\n"}};
@@ -103,6 +106,10 @@ private slots:
         TChunkTexts chunkTexts;
         QList<QByteArrayList> actual;
         for (const QByteArray& chunk : chunks) {
+            if (chunk == "<drop>") {
+                chunkTexts.Drop();
+                continue;
+            }
             QByteArrayList ofChunk;
             for (const std::string_view text : chunkTexts.Take(View(chunk)))
                 ofChunk << Bytes(text);

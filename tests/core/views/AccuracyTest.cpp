@@ -50,6 +50,7 @@ private slots:
     void knownClouds();
     void keepsTheLatestFixes();
     void altitudeSpread();
+    void altitudeOnlyFromFixesWithOne();
     void clearStartsANewRun();
     void repeatedPositionsCountOnce_data();
     void repeatedPositionsCountOnce();
@@ -148,6 +149,26 @@ void AccuracyTest::altitudeSpread() {
     QCOMPARE(accuracy.AltitudeSigma, 5.0);
     QCOMPARE(accuracy.AltitudeMin, 10.0);
     QCOMPARE(accuracy.AltitudeMax, 20.0);
+}
+
+// A fix without an altitude (an RMC before the first GGA) counts for the position, not for the altitude.
+void AccuracyTest::altitudeOnlyFromFixesWithOne() {
+    TPositionStats stats;
+    TFixSample withoutAltitude = FixAt(1, 0);
+    withoutAltitude.Altitude.reset();
+    stats.Add(withoutAltitude);
+    QVERIFY(!stats.MeanAltitude());
+    QCOMPARE(stats.Summary().AltitudeSamples, std::size_t(0));
+    for (int i = 0; i < 10; ++i)
+        stats.Add(FixAt(0, 0, OriginLatitude, OriginLongitude, i % 2 ? 1146.0f : 1144.0f));
+    stats.Add(withoutAltitude);
+    const TAccuracy accuracy = stats.Summary();
+    QCOMPARE(accuracy.Samples, std::size_t(12));
+    QCOMPARE(accuracy.AltitudeSamples, std::size_t(10));
+    QCOMPARE(accuracy.AltitudeMin, 1144.0);
+    QCOMPARE(accuracy.AltitudeMax, 1146.0);
+    QCOMPARE(accuracy.AltitudeSigma, 1.0);
+    QCOMPARE(stats.MeanAltitude(), std::optional(1145.0));
 }
 
 void AccuracyTest::clearStartsANewRun() {

@@ -1,5 +1,6 @@
 // The sentence census: what each chunk text holds and why sentences were not decoded, the line's state,
 // and the same judgement as the decoder's on every capture.
+#include "receiver/Receiver.h"
 #include "status/ChunkText.h"
 #include "status/GpsFunc.h"
 #include "status/NumberFormat.h"
@@ -73,6 +74,8 @@ private slots:
     void windowForgetsOldChunks();
     void fixedTableOrder();
     void sameJudgementAsTheDecoder();
+    void longSentencesAreNoErrors_data();
+    void longSentencesAreNoErrors();
 };
 
 void CensusTest::chunkTexts_data() {
@@ -221,6 +224,41 @@ void CensusTest::sameJudgementAsTheDecoder() {
         }
     }
     qInfo("%d decoded sentences in %lld captures", decoded, static_cast<long long>(files.size()));
+}
+
+void CensusTest::longSentencesAreNoErrors_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("accepted");
+    QTest::addColumn<int>("badChecksums");
+    // Every line read by hand: a sentence from '$' to its line end, its checksum checked.
+    QTest::newRow("MediaTek $PMTKCHN, 203 characters") << "gpsd-mtk-3301.nmea" << 59 << 0;
+    QTest::newRow("Quectel LC79D $PGLOR, up to 132") << "gpsd-quectelLC79D.nmea" << 682 << 0;
+    // gpsd cut these $PGLOR lines short and wrote *00 after them: the one true fault of the three.
+    QTest::newRow("gpsd forwarder, $PGLOR cut short") << "gpsd-gpsdf.nmea" << 1455 << 46;
+}
+
+// Proprietary sentences far past NMEA's 82 characters, with good checksums, are taken by the model and the census
+// alike, chunk by chunk as the main window has them; what either counts as a fault is the same.
+void CensusTest::longSentencesAreNoErrors() {
+    QFETCH(QString, name);
+    QFETCH(int, accepted);
+    QFETCH(int, badChecksums);
+    QFile file(QDir(QStringLiteral(GPSTEST_NMEA_DIR)).filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) QSKIP("The receiver captures are absent (GPSTEST_NMEA_DIR)");
+    const std::string capture = file.readAll().toStdString();
+    TReceiver receiver;
+    TSentenceCensus census;
+    TChunkTexts chunkTexts;
+    for (std::size_t at = 0; at < capture.size(); at += 2048) {
+        const std::string_view chunk = std::string_view(capture).substr(at, 2048);
+        receiver.Feed(chunk, 0);
+        census.AddChunk(chunk, chunkTexts.Take(chunk), 0);
+    }
+    const TSentenceCounts& counts = receiver.Counts();
+    QCOMPARE(int(counts.Accepted), accepted);
+    QCOMPARE(int(counts.Rejected[std::size_t(TRejection::BadChecksum)]), badChecksums);
+    QCOMPARE(int(counts.RejectedTotal()), badChecksums);
+    QCOMPARE(census.Report(0).BadChecksums, badChecksums);
 }
 
 QTEST_GUILESS_MAIN(CensusTest)

@@ -50,6 +50,8 @@ private slots:
     void degreesMinutesSeconds_data();
     void degreesMinutesSeconds();
     void gstAndMessagesWhenSent();
+    void fixPanelAgreesWithItself_data();
+    void fixPanelAgreesWithItself();
 };
 
 void ViewsTest::skyViewPlacesShapesAndFills_data() {
@@ -305,6 +307,39 @@ void ViewsTest::gstAndMessagesWhenSent() {
                    .AltitudeSigma = 3.1};
     shown = captions(FixPanelRows(figures));
     QVERIFY(shown.contains("GST 纬/经/高 σ=0.98 / 1.00 / 3.10 m"));
+}
+
+void ViewsTest::fixPanelAgreesWithItself_data() {
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QStringList>("expected"); // caption=value
+    // GGA and RMC alone, at 10 Hz, RTK fixed at the end with 19 satellites used: no GSA, no GSV.
+    QTest::newRow("GGA and RMC only, RTK") << "gpsd-nmea-rtk.nmea"
+                                           << QStringList{"定位质量=RTK 固定解", "定位模式=三维", "卫星 用/见=19 / —",
+                                                          "定位可用率=100.0 %（122 个历元中 122 个有定位）",
+                                                          "定位类型占比=RTK 固定解 14.8 %，差分定位 85.2 %"};
+    // Fix held for 18 s, lost for 8 (empty times), held again for 16.
+    QTest::newRow("fix lost, times empty")
+        << "gpsd-quectel.nmea"
+        << QStringList{"定位可用率=81.0 %（42 个历元中 34 个有定位）", "定位类型占比=单点定位 81.0 %，无定位 19.0 %"};
+    // With GSA and GSV: their figures stand.
+    QTest::newRow("GSA and GSV sent") << "gpsd-ublox-neo-m9n-nmea.nmea"
+                                      << QStringList{"定位模式=三维", "定位类型占比=差分定位 100.0 %"};
+}
+
+// The figures of the fix read from a real receiver's stream do not contradict one another.
+void ViewsTest::fixPanelAgreesWithItself() {
+    QFETCH(QString, capture);
+    QFETCH(QStringList, expected);
+    QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/") + capture);
+    if (!file.open(QIODevice::ReadOnly)) QSKIP("needs the receiver captures (GPSTEST_NMEA_DIR)");
+    const QByteArray bytes = file.readAll();
+    TReceiver receiver;
+    receiver.Feed({bytes.constData(), std::size_t(bytes.size())}, 0);
+    QStringList shown;
+    for (const TFixRow& row : FixPanelRows(TFixFigures::Of(receiver)))
+        shown << row.Caption + "=" + row.Value;
+    for (const QString& line : expected)
+        QVERIFY2(shown.contains(line), qPrintable(line + "\nnot among\n" + shown.join('\n')));
 }
 
 QTEST_MAIN(ViewsTest)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,6 +25,7 @@ private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("GPS Test program")); }
     void receiverOnALinkKilledAndStartedAgain();
     void tcpServerClosedAndOpenedAgain();
+    void sentenceCutByTheUnplugIsDropped();
     void failedOpeningIsExplained_data();
     void failedOpeningIsExplained();
 };
@@ -146,6 +148,39 @@ void UnplugTest::tcpServerClosedAndOpenedAgain() {
     QVERIFY(server.listen(port));
     QTest::qWait(1500);
     QCOMPARE(back.size(), 1);
+}
+
+// Half a sentence is on the line when the receiver goes; it comes back in the middle of another. The two halves
+// are not joined into one sentence: no checksum or layout error is counted, and the labels keep what was whole.
+void UnplugTest::sentenceCutByTheUnplugIsDropped() {
+    const QString link =
+        QDir::temp().filePath(QStringLiteral("gpstest-cut-%1").arg(QCoreApplication::applicationPid()));
+    QFile::remove(link);
+    const auto removeLink = qScopeGuard([&] { QFile::remove(link); });
+    auto first = std::make_unique<PseudoTerminal>();
+    QVERIFY(QFile::link(first->devicePath(), link));
+    TfrmMain frm{TPortChoice{link, {}}};
+    frm.show();
+    QSignalSpy lost(&frm.Comm1, &TComm::OnSourceLost);
+    QSignalSpy back(&frm.Comm1, &TComm::OnSourceBack);
+    first->write(ExampleGga());
+    QTRY_COMPARE(frm.Receiver.Counts().Accepted, 1u);
+
+    first->write("$GPGGA,092751.000,3016.0,S,113");
+    QTest::qWait(400); // the chunk ends: its unfinished sentence is held for the next
+    first->hangUp();
+    QTRY_COMPARE(lost.size(), 1);
+
+    PseudoTerminal second;
+    QFile::remove(link);
+    QVERIFY(QFile::link(second.devicePath(), link));
+    QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, ResumeMs + 1000);
+    second.write("22,228,45*75\r\n" + Gga("092752.000", "3016.5", 'S', "11323.5", 'E', "545.4"));
+    QTRY_COMPARE(frm.Receiver.Counts().Accepted, 2u);
+    QCOMPARE(frm.Receiver.Counts().RejectedTotal(), 0u);
+    QCOMPARE(frm.GpsData.Longitude, 113 + 23.5 / 60);
+    QCOMPARE(labelText(frm, "lblJD"), QStringLiteral("E113.391666666667"));
+    frm.close();
 }
 
 // The error box keeps its one message; the census line under it says why.

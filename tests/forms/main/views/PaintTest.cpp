@@ -134,6 +134,8 @@ private slots:
     void lineMessages();
     void garbledTokens();
     void modelRejections();
+    void altitudeOnlyFromFixesWithOne_data();
+    void altitudeOnlyFromFixesWithOne();
     void staleGreysEveryView_data();
     void staleGreysEveryView();
     void numbersWithoutSeparators();
@@ -361,10 +363,42 @@ void PaintTest::modelRejections() {
     viewed.Feed(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1"), 1000);
     QVERIFY(Texts(viewed.Views.CensusLines()).filter(QStringLiteral("拒收")).isEmpty());
     viewed.Feed(QByteArray(Sentence("GNGSA,A,3,1,2,3,,,,,,,,,,1.2,0.8,0.9,1")).replace("*", "1*") + "$GPTXT," +
-                    QByteArray(200, 'A') + "\r\n",
+                    QByteArray(1200, 'A') + "\r\n",
                 2000);
     const QStringList lines = Texts(viewed.Views.CensusLines());
     QVERIFY2(lines.contains(QStringLiteral("本轮全部发送方拒收 2 句：校验错 1，过长 1")), qPrintable(lines.join('\n')));
+}
+
+void PaintTest::altitudeOnlyFromFixesWithOne_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("sigma");
+    // A u-blox M9N opens each epoch with RMC: its first fix comes before the first GGA, without an altitude.
+    QFile file(QStringLiteral(GPSTEST_NMEA_DIR "/gpsd-ublox-neo-m9n-nmea.nmea"));
+    if (file.open(QIODevice::ReadOnly))
+        QTest::newRow("RMC before the first GGA") << file.readAll() << "高程 81.3 ~ 83.1 m"
+                                                  << "";
+    const QByteArray rmc = "$GNRMC,223745.00,A,3806.62964,N,12237.61382,W,0.040,,110720,,,D,V*0E\r\n";
+    QTest::newRow("RMC alone") << rmc << "高程 —"
+                               << "高程标准差 —";
+    QTest::newRow("RMC, then GGA without a fix")
+        << rmc + "$GNGGA,223746.00,,,,,0,00,99.99,,,,,,*7E\r\n"
+                 "$GNRMC,223747.00,A,3806.62964,N,12237.61382,W,0.040,,110720,,,D,V*0C\r\n"
+        << "高程 —"
+        << "高程标准差 —";
+}
+
+// Fixes that carry no altitude (RMC, GLL, or the epoch before GGA came) leave the altitude figures out.
+void PaintTest::altitudeOnlyFromFixesWithOne() {
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, range);
+    QFETCH(QString, sigma);
+    Viewed viewed;
+    viewed.Feed(stream, 1000);
+    const QStringList accuracy = Texts(viewed.Views.AccuracyLines());
+    QVERIFY2(accuracy.first().startsWith(QStringLiteral("定位精度：样本")), qPrintable(accuracy.join('\n')));
+    QVERIFY2(accuracy.contains(range), qPrintable(accuracy.join('\n')));
+    if (!sigma.isEmpty()) QVERIFY2(accuracy.contains(sigma), qPrintable(accuracy.join('\n')));
 }
 
 void PaintTest::staleGreysEveryView_data() {
