@@ -15,10 +15,11 @@ namespace {
 
 const char* const Description = R"(
 Listens to each receiver at once, read-only, and judges it against the thresholds: time to first fix from
-the port's opening, fix availability, satellites used (median), mean SNR of the four strongest satellites,
-HDOP (median), CEP50/CEP95 about the mean or the reference, the vertical error against the reference's
-altitude, rejected sentences, bytes per second and talkers. A threshold (the options from --max-ttff on)
-takes a number, or off to drop it; the command line overrides the thresholds file.
+the port's opening, fix availability and the share in RTK fixed (of the receiver's own fix epochs),
+satellites used (median), mean SNR of the four strongest satellites, HDOP (median), CEP50/CEP95 about the
+mean or the reference, the vertical error against the reference's altitude, rejected sentences, bytes per
+second and talkers. A threshold (the options from --max-ttff on) takes a number, or off to drop it; the
+command line overrides the thresholds file.
 
 With --restart, each receiver's port is opened to send too: the receiver is restarted --cycles times, each
 restart's command sent in a pause between its bursts once its fix has been held --settle seconds, and its

@@ -102,6 +102,10 @@ QJsonValue Restarts(const std::optional<TCycleFigures>& restarts) {
 QJsonObject JsonFigures(const TCheckFigures& figures) {
     const TSentenceCounts& counts = figures.Sentences;
     const auto count = [](std::uint64_t value) { return QJsonValue(static_cast<qint64>(value)); };
+    // Of the fix epochs by their quality, percent: 1 single, 2 DGPS, 5 RTK float, 4 RTK fixed.
+    const auto share = [&](int quality) {
+        return figures.Epochs.Epochs ? QJsonValue(figures.Epochs.Share(quality) * 100) : QJsonValue();
+    };
     const QJsonObject rejected{{QStringLiteral("bad_checksum"), count(counts.Rejected[0])},
                                {QStringLiteral("too_long"), count(counts.Rejected[1])},
                                {QStringLiteral("bad_character"), count(counts.Rejected[2])},
@@ -109,6 +113,12 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
     return {{QStringLiteral("listened_s"), figures.ListenedSeconds},
             {QStringLiteral("ttff_s"), Number(figures.TtffSeconds)},
             {QStringLiteral("availability_percent"), Number(MeasuredValue(figures, TMeasure::Availability))},
+            {QStringLiteral("epochs"), count(figures.Epochs.Epochs)},
+            {QStringLiteral("epochs_with_fix"), count(figures.Epochs.WithFix)},
+            {QStringLiteral("single_percent"), share(1)},
+            {QStringLiteral("dgps_percent"), share(2)},
+            {QStringLiteral("rtk_float_percent"), share(5)},
+            {QStringLiteral("rtk_fixed_percent"), share(4)},
             {QStringLiteral("fixes"), count(figures.Fixes)},
             {QStringLiteral("satellites_used"), Number(figures.SatellitesUsed)},
             {QStringLiteral("snr4_dbhz"), Number(figures.Snr4)},

@@ -111,6 +111,7 @@ void TReceiverListener::Close(std::int64_t nowMs) {
 void TReceiverListener::Release() {
     restarts_.Cancel();
     comm_.Close();
+    check_.DropPartial();
     recorder_.Stop();
 }
 

@@ -91,11 +91,18 @@ void CheckDocumentsTest::reportsReadBack() {
     const QJsonValue figures = receivers[0]["figures"];
     QCOMPARE(figures["ttff_s"].toDouble(), 4.2);
     QCOMPARE(figures["availability_percent"].toDouble(), 95.0);
+    QCOMPARE(figures["epochs"].toInt(), 60);
+    QCOMPARE(figures["epochs_with_fix"].toInt(), 57);
+    QCOMPARE(figures["rtk_fixed_percent"].toDouble(), 75.0);
+    QCOMPARE(figures["rtk_float_percent"].toDouble(), 5.0);
+    QCOMPARE(figures["dgps_percent"].toDouble(), 5.0);
+    QCOMPARE(figures["single_percent"].toDouble(), 10.0);
     QCOMPARE(figures["sentences_rejected"]["bad_checksum"].toInt(), 10);
     QCOMPARE(figures["talkers"].toArray().size(), 2);
     QCOMPARE(receivers[1]["failure"].toString(), QStringLiteral("cannot open /dev/b: not found"));
     QVERIFY(receivers[1]["figures"]["ttff_s"].isNull());
     QVERIFY(receivers[1]["figures"]["availability_percent"].isNull()); // never opened: nothing measured
+    QVERIFY(receivers[1]["figures"]["rtk_fixed_percent"].isNull());
     const QJsonArray verdicts = receivers[0]["verdicts"].toArray();
     QCOMPARE(verdicts.size(), static_cast<qsizetype>(results[0].Verdicts.size()));
     QCOMPARE(verdicts[0]["name"].toString(), QStringLiteral("link"));

@@ -19,6 +19,8 @@ const std::array<TLimitRow, MeasureCount> Rows{{
      "Median time to first fix of the restarts, seconds (needs --restart)"},
     {Availability, "min-availability", AtLeast, "Fix", "%", 1, 90.0, 100.0, "P",
      "Share of fix epochs with a fix, percent"},
+    {RtkFixed, "min-rtk-fixed", AtLeast, "RTK", "%", 1, std::nullopt, 100.0, "P",
+     "Share of fix epochs in RTK fixed (GGA quality 4), percent"},
     {SatellitesUsed, "min-sats", AtLeast, "Sats", "", 1, std::nullopt, 99.0, "N", "Satellites used, median"},
     {Snr4, "min-snr4", AtLeast, "SNR4", "dB-Hz", 1, std::nullopt, 99.0, "DB",
      "Mean SNR of the four strongest satellites, dB-Hz"},

@@ -22,6 +22,7 @@ enum class TMeasure : std::uint8_t {
     Ttff,
     TtffMedian,
     Availability,
+    RtkFixed,
     SatellitesUsed,
     Snr4,
     Hdop,
@@ -32,7 +33,7 @@ enum class TMeasure : std::uint8_t {
     Rejected,
     ByteRate
 };
-inline constexpr std::size_t MeasureCount = 12;
+inline constexpr std::size_t MeasureCount = 13;
 
 enum class TBound : std::uint8_t { AtMost, AtLeast };
 

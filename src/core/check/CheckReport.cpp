@@ -57,6 +57,22 @@ std::string IdentityTable(std::span<const TCheckResult> results) {
     return told ? "\n" + Columns(rows) : std::string();
 }
 
+// The shares of the epochs by fix type, when any receiver had corrections (DGPS, RTK); nothing otherwise.
+std::string FixTypeTable(std::span<const TCheckResult> results) {
+    std::vector<std::vector<std::string>> rows{
+        {"Receiver", "Epochs", "No fix %", "Single %", "DGPS %", "RTK float %", "RTK fixed %"}};
+    bool corrected = false;
+    for (const TCheckResult& result : results) {
+        const TEpochCounts& epochs = result.Figures.Epochs;
+        corrected = corrected || epochs.ByQuality[2] || epochs.ByQuality[4] || epochs.ByQuality[5];
+        std::vector<std::string> cells{result.Port, std::to_string(epochs.Epochs)};
+        for (const int quality : {0, 1, 2, 5, 4})
+            cells.push_back(epochs.Epochs ? Plain(epochs.Share(quality) * 100, 1) : "-");
+        rows.push_back(std::move(cells));
+    }
+    return corrected ? "\n" + Columns(rows) : std::string();
+}
+
 // Each cycling receiver's restarts: the statistics of their times to first fix, a figure that failed its limit
 // marked with '*', then each cycle's ("-" for one not answered).
 std::string RestartTable(std::span<const TCheckResult> results) {
@@ -137,7 +153,7 @@ std::string ResultTable(std::span<const TCheckResult> results) {
                         (JudgedFailed(talkers) ? "*" : ""));
         rows.push_back(std::move(cells));
     }
-    std::string table = Columns(rows) + IdentityTable(results) + RestartTable(results);
+    std::string table = Columns(rows) + FixTypeTable(results) + IdentityTable(results) + RestartTable(results);
     for (const TCheckResult& result : results) {
         for (const TVerdict& verdict : result.Verdicts)
             if (JudgedFailed(&verdict)) table += result.Port + " FAIL " + verdict.Key + ": " + verdict.Message + "\n";

@@ -15,6 +15,8 @@ std::string Unmeasured(TMeasure measure, const TCheckFigures& figures) {
         return "no restart cycles: --restart is not given";
     case TMeasure::VerticalError:
         return figures.Fixes ? "no altitude in the fixes" : "no fix";
+    case TMeasure::RtkFixed:
+        return "no fix epochs";
     case TMeasure::Snr4:
         return "fewer than four satellites tracked";
     case TMeasure::Rejected:
@@ -137,6 +139,8 @@ std::optional<double> MeasuredValue(const TCheckFigures& figures, TMeasure measu
         return figures.Restarts->Summary.Median;
     case TMeasure::Availability:
         return figures.Availability * 100;
+    case TMeasure::RtkFixed:
+        return figures.Epochs.Epochs ? std::optional(figures.Epochs.Share(4) * 100) : std::nullopt;
     case TMeasure::SatellitesUsed:
         return figures.SatellitesUsed;
     case TMeasure::Snr4:

@@ -19,6 +19,13 @@ void Add(TSentenceCounts& total, const TSentenceCounts& counts) {
         total.Rejected[reason] += counts.Rejected[reason];
 }
 
+void Add(TEpochCounts& total, const TEpochCounts& counts, const TEpochCounts& less = {}) {
+    total.Epochs += counts.Epochs - less.Epochs;
+    total.WithFix += counts.WithFix - less.WithFix;
+    for (std::size_t quality = 0; quality < total.ByQuality.size(); ++quality)
+        total.ByQuality[quality] += counts.ByQuality[quality] - less.ByQuality[quality];
+}
+
 void Add(std::vector<std::string>& talkers, std::span<const std::string> more) {
     for (const std::string& talker : more)
         if (std::find(talkers.begin(), talkers.end(), talker) == talkers.end()) talkers.push_back(talker);
@@ -88,8 +95,8 @@ void TReceiverCheck::Feed(std::string_view bytes, std::int64_t nowMs) {
     Bytes += bytes.size();
     LastByteMs = nowMs;
     TFeedCallbacks callbacks{[this, nowMs](const TFix& fix) { AddFix(fix, nowMs); }, {}};
-    // Each sentence only while a restart waits for the receiver to say it has lost its fix.
-    if (Cycles && Cycles->AwaitingLoss())
+    // Each sentence only while a restart waits for the receiver to say it has lost its fix, or a run for its first.
+    if (Cycles && (Cycles->AwaitingLoss() || !EpochsBeforeFix))
         callbacks.OnSentence = [this](std::string_view sentence, std::optional<TRejection> rejected) {
             TakeSentence(sentence, rejected);
         };
@@ -108,11 +115,24 @@ void TReceiverCheck::AddFix(const TFix& fix, std::int64_t nowMs) {
     Track.Add(fix);
     if (fix.SatellitesUsed > 0) Satellites.Add(fix.SatellitesUsed);
     if (std::isfinite(fix.Hdop)) Hdops.Add(fix.Hdop);
-    if (Cycles) Cycles->Fix(nowMs, fix.SatellitesUsed);
+    if (!Cycles) return;
+    Cycles->Fix(nowMs, fix.SatellitesUsed);
+    // The run's first fix, unless it is one of the epochs sent before the receiver took its restart.
+    if (!EpochsBeforeFix && !Cycles->Waiting()) EpochsBeforeFix = EpochsSoFar;
 }
 
 void TReceiverCheck::TakeSentence(std::string_view sentence, std::optional<TRejection> rejected) {
-    if (!rejected && TellsFix(sentence) && Receiver.Fix().Quality == 0) Cycles->NoFix();
+    if (!EpochsBeforeFix) EpochsSoFar = Receiver.Epochs();
+    if (Cycles->AwaitingLoss() && !rejected && TellsFix(sentence) && Receiver.Fix().Quality == 0) Cycles->NoFix();
+}
+
+// With restart cycles, the searching a restart asks for is not held against the receiver: each run's epochs count
+// from its first fix on.
+TEpochCounts TReceiverCheck::CountedEpochs() const {
+    if (!Cycles) return Receiver.Epochs();
+    TEpochCounts counts = EarlierEpochs;
+    if (EpochsBeforeFix) Add(counts, Receiver.Epochs(), *EpochsBeforeFix);
+    return counts;
 }
 
 const TReceiverFamily* TReceiverCheck::RestartDue(std::int64_t nowMs) {
@@ -124,6 +144,9 @@ void TReceiverCheck::Restarted(const TReceiverFamily& family, std::int64_t sentM
     Add(EarlierCounts, Receiver.Counts());
     Add(EarlierTalkers, Receiver.Talkers());
     EarlierIdentity = Identity();
+    EarlierEpochs = CountedEpochs();
+    EpochsBeforeFix.reset();
+    EpochsSoFar = {};
     Receiver.Restart(sentMs);
     Cycles->Sent(family, sentMs);
 }
@@ -170,7 +193,8 @@ TCheckFigures TReceiverCheck::Figures(std::int64_t nowMs) const {
     figures.Opened = true;
     figures.ListenedSeconds = Seconds(EndMs.value_or(nowMs) - *OpenedMs);
     if (FirstFix) figures.TtffSeconds = Seconds(*FirstFix - *OpenedMs);
-    figures.Availability = Receiver.FixAvailability();
+    figures.Epochs = CountedEpochs();
+    figures.Availability = figures.Epochs.FixShare();
     figures.Fixes = Fixes;
     figures.SatellitesUsed = Satellites.Median();
     figures.Hdop = Hdops.Median();

@@ -23,7 +23,8 @@ using TReference = TReferencePoint;
 struct TCheckFigures {
     double ListenedSeconds = 0;              // from the port's opening to now or to the end
     std::optional<double> TtffSeconds;       // from the port's opening to the first fix
-    double Availability = 0;                 // share of seconds with a fix, 0-1
+    double Availability = 0;                 // share of fix epochs with a fix, 0-1
+    TEpochCounts Epochs;                     // the fix epochs counted, by quality
     std::size_t Fixes = 0;                   // fix epochs
     std::optional<double> SatellitesUsed;    // median over the fixes
     std::optional<double> Snr4;              // dB-Hz, mean over the seconds with four or more satellites tracked
@@ -72,6 +73,8 @@ public:
     void Fail(std::string reason, std::int64_t nowMs);
     // Listening ends normally.
     void Stop(std::int64_t nowMs);
+    // The source was lost or closed: a sentence cut where its bytes ended will get no rest.
+    void DropPartial() { Receiver.DropPartial(); }
     // The run is stopped while this receiver is still listened to or waited for; nothing once it has ended.
     void Interrupt(std::int64_t nowMs);
 
@@ -96,6 +99,8 @@ private:
     void AddFix(const TFix& fix, std::int64_t nowMs);
     void SampleSignal();
     void TakeSentence(std::string_view sentence, std::optional<TRejection> rejected);
+    // The epochs judged: the model's; with restart cycles, those of each run from its first fix on.
+    TEpochCounts CountedEpochs() const;
 
     TReceiver Receiver;
     std::optional<TReference> Reference;
@@ -104,6 +109,11 @@ private:
     TSentenceCounts EarlierCounts;
     std::vector<std::string> EarlierTalkers;
     TReceiverIdentity EarlierIdentity;
+    TEpochCounts EarlierEpochs;
+    // With restart cycles: the model's epochs of this run before its first fix, once it has had one; and as they stood
+    // after the latest sentence while it has none.
+    std::optional<TEpochCounts> EpochsBeforeFix;
+    TEpochCounts EpochsSoFar;
     std::optional<std::int64_t> OpenedMs, EndMs, FirstFix, LastByteMs;
     std::int64_t SampledSecond = -1;
     std::uint64_t Bytes = 0;

@@ -52,6 +52,8 @@ public:
     const TReceiverFamily* Due(std::int64_t nowMs, const TReceiverIdentity& known);
     // The command of Due's family went out at sentMs.
     void Sent(const TReceiverFamily& family, std::int64_t sentMs);
+    // Whether a restart waits for its answer.
+    bool Waiting() const { return !Cycles.empty() && !Cycles.back().TtffSeconds && Cycles.back().Failure.empty(); }
     // While a restart waits for its answer, each position sentence that says there is no fix.
     bool AwaitingLoss() const { return Waiting() && !LossSeen; }
     void NoFix() { LossSeen = true; }
@@ -63,7 +65,6 @@ public:
     TCycleFigures Figures() const;
 
 private:
-    bool Waiting() const { return !Cycles.empty() && !Cycles.back().TtffSeconds && Cycles.back().Failure.empty(); }
     // The latest restart's timeout has passed with no answer.
     void Expire();
     // The latest restart failed: the receiver went on with its fix, the latest at fixMs.

@@ -100,6 +100,8 @@ void CheckCoreTest::verdicts_data() {
                                << "max-ttff" << false << "TTFF 4.2 s, at most 4.0 s";
     QTest::newRow("availability") << "--min-availability 96"
                                   << "min-availability" << false << "Fix 95.0 %, at least 96.0 %";
+    QTest::newRow("rtk fixed") << "--min-rtk-fixed 80"
+                               << "min-rtk-fixed" << false << "RTK 75.0 %, at least 80.0 %";
     QTest::newRow("sats") << "--min-sats 9"
                           << "min-sats" << true << "Sats 9.0, at least 9.0";
     QTest::newRow("snr4") << "--min-snr4 42"
@@ -280,12 +282,17 @@ void CheckCoreTest::table() {
     // Each heading carries its unit, once, unless there is none or it is the unit itself.
     QVERIFY2(table.section('\n', 0, 0)
                  .contains(QRegularExpression(
-                     QStringLiteral("^Receiver +Result +TTFF s +TTFF med s +Fix % +Sats +SNR4 dB-Hz +HDOP "
+                     QStringLiteral("^Receiver +Result +TTFF s +TTFF med s +Fix % +RTK % +Sats +SNR4 dB-Hz +HDOP "
                                     "+CEP50 m +CEP95 m +Error m +Vert m +Rejected % +B/s +Talkers$"))),
              qPrintable(table));
     QVERIFY2(table.contains("0.90*"), qPrintable(table));
+    // With corrections, the fix types' shares of the epochs; a receiver never heard has none.
+    QVERIFY2(
+        table.contains(QRegularExpression("\nReceiver +Epochs +No fix % +Single % +DGPS % +RTK float % +RTK "
+                                          "fixed %\nodd<&\"port\"> +60 +5.0 +10.0 +5.0 +5.0 +75.0\nb +0( +-){5}\n")),
+        qPrintable(table));
     // A receiver that never opened measured nothing.
-    QVERIFY2(table.section('\n', 2, 2).contains(QRegularExpression("^b +FAIL( +-){13}$")), qPrintable(table));
+    QVERIFY2(table.section('\n', 2, 2).contains(QRegularExpression("^b +FAIL( +-){14}$")), qPrintable(table));
     QVERIFY(table.contains("b FAIL link: vanished: /dev/ttyUSB1 is gone\n"));
     QVERIFY(table.contains("odd<&\"port\"> FAIL max-hdop: HDOP 0.90, at most 0.80\n"));
     QCOMPARE(table.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 2);

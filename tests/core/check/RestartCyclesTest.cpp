@@ -138,14 +138,19 @@ void RestartCyclesTest::figuresAcrossRestarts() {
     // The model begins a run at each restart; the receiver's figures and what it said of itself span them all.
     TReceiverCheck check;
     check.Cycle(Plan(1));
-    QVERIFY(Play(check, {"1000 fix", "3000 due", "4000 nofix", "6000 fix"}).isEmpty());
-    check.Feed("$GPGGA,1*FF\r\n", 6500);
-    const TCheckFigures figures = check.Figures(7000);
-    QCOMPARE(figures.Sentences.Accepted, std::uint64_t(4));
+    QVERIFY(Play(check, {"1000 fix", "3000 due", "4000 nofix", "6000 fix", "7000 nofix"}).isEmpty());
+    check.Feed("$GPGGA,1*FF\r\n", 7500);
+    const TCheckFigures figures = check.Figures(8000);
+    QCOMPARE(figures.Sentences.Accepted, std::uint64_t(5));
     QCOMPARE(figures.Sentences.RejectedTotal(), std::uint64_t(1));
     QCOMPARE(figures.Talkers, std::vector<std::string>{"GP"});
     QCOMPARE(figures.Fixes, std::size_t(2));
     QCOMPARE(figures.TtffSeconds, 1.0); // from the port's opening
+    // The epochs count from each run's first fix: the search a restart asks for is not held against the receiver,
+    // a fix lost after it is.
+    QCOMPARE(figures.Epochs.Epochs, std::uint64_t(3));
+    QCOMPARE(figures.Epochs.WithFix, std::uint64_t(2));
+    QCOMPARE(figures.Availability, 2.0 / 3);
     QCOMPARE(figures.Identity.Family, FindFamily("mediatek"));
     QCOMPARE(figures.Identity.Model, std::string("nmea-replay"));
     QCOMPARE(figures.Identity.Firmware, std::string("AXN_5.1.7_3333_19020118"));
