@@ -2,6 +2,7 @@
 // moving slowly across the sky, some of them untracked.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <random>
 #include <string>
@@ -25,8 +26,8 @@ class Simulator {
 public:
     Simulator(const SimulatedSite& site, unsigned seed, const SimulatedFaults& faults = {});
 
-    // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences.
-    std::string NextBurst(std::time_t utc);
+    // One epoch's output for the fix at utcMs (milliseconds since 1970): GGA, GSA, RMC and three GSV sentences.
+    std::string NextBurst(std::int64_t utcMs);
     // A restart command: the receiver loses its fix and its satellites, and has them again after the given number
     // of bursts.
     void Restart(long burstsWithoutFix);

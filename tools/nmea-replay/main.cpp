@@ -38,7 +38,10 @@ ignores them.
 
 Options:
   --link PATH     also make PATH a symbolic link to the serial side (removed at the end)
-  --speed N       send N bursts a second instead of one (N may be fractional, above 0)
+  --speed N       send N bursts a second instead of one (N may be fractional, above 0), the simulated time
+                  running N times as fast: a second of it a burst
+  --rate HZ       simulate a receiver of HZ fixes a second: HZ bursts a second, their times of fix 1/HZ s
+                  apart (in place of --speed)
   --baud RATE     pace the bytes as a serial line of RATE baud does (default 9600; 0: no pacing)
   --lat DEG       simulated latitude in degrees, negative south (default 22.5431)
   --lon DEG       simulated longitude in degrees, negative west (default 113.9394)
@@ -66,6 +69,7 @@ struct Options {
     std::optional<std::string> capture;
     std::optional<std::string> link;
     double speed = 1.0;
+    double rate = 0; // fixes a second of the simulated receiver's own clock; 0: one a burst, whatever the speed
     unsigned baud = 9600;
     SimulatedSite site;
     SimulatedFaults faults;
@@ -114,6 +118,8 @@ Options Parse(int argc, char** argv) {
             options.link = value;
         else if (argument == "--speed")
             options.speed = Number("--speed", value);
+        else if (argument == "--rate")
+            options.rate = Number("--rate", value);
         else if (argument == "--baud")
             options.baud = static_cast<unsigned>(Number("--baud", value));
         else if (argument == "--lat")
@@ -150,6 +156,10 @@ Options Parse(int argc, char** argv) {
             options.restartTimes.hot = Number("--hot-ttff", value);
         else
             throw std::invalid_argument("unknown option " + argument);
+    }
+    if (options.rate != 0) {
+        if (!(options.rate > 0 && options.rate <= 100)) throw std::invalid_argument("--rate must lie above 0, to 100");
+        options.speed = options.rate;
     }
     if (!(options.speed > 0)) throw std::invalid_argument("--speed must be above 0");
     if (options.fixDelay < 0 || options.faults.noise < 0 || options.bursts < -1 || options.delay < 0)
@@ -235,12 +245,13 @@ int main(int argc, char** argv) {
             Simulator simulator(options.site, options.seed, options.faults);
             RestartAnswers answers(options.family, options.restartTimes, options.seed);
             bool introduce = true; // a receiver names itself when it starts, and again after a restart
-            const std::time_t firstFix = std::time(nullptr);
+            const std::int64_t firstFixMs = std::int64_t{std::time(nullptr)} * 1000;
+            const double stepMs = options.rate > 0 ? 1000 / options.rate : 1000;
             sent = Run(
                 line, options,
                 [&](long burst) {
                     return (std::exchange(introduce, false) ? answers.Banner() : std::string()) +
-                           simulator.NextBurst(firstFix + burst);
+                           simulator.NextBurst(firstFixMs + std::llround(static_cast<double>(burst) * stepMs));
                 },
                 [&](const Heard& heard, BurstSchedule& schedule) {
                     const std::optional<double> seconds = answers.Hear(heard.bytes);
