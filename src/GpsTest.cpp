@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FormPlacement.h"
 #include "main/Main.h"
+#include "StartOptions.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,72 +19,6 @@
 #include <utility>
 
 namespace {
-
-struct TStartOptions {
-    TPortChoice Port;
-    QString RecordFile;
-    QString ScreenshotFile;
-    int ScreenshotDelayMs = 5000;
-    bool ExitWhenPainted = false;
-    bool Details = false;
-};
-
-// Reads the command line; returns nothing after telling the user what is wrong.
-std::optional<TStartOptions> ReadCommandLine(const QApplication& app) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Watches a GPS receiver on a serial port."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption port(
-        QStringLiteral("port"), QStringLiteral("Serial device to open (COM1 when not given; COMn is /dev/ttyS(n-1))."),
-        QStringLiteral("DEVICE"));
-    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line speed (9600 when not given)."),
-                                  QStringLiteral("RATE"));
-    const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("Append every byte received to FILE, as the menu's 记录数据… does."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a PNG of the main window after a delay, then quit."),
-                                        QStringLiteral("FILE"));
-    const QCommandLineOption delay(QStringLiteral("screenshot-delay"),
-                                   QStringLiteral("Milliseconds before the screenshot (5000)."), QStringLiteral("MS"),
-                                   QStringLiteral("5000"));
-    QCommandLineOption exitWhenPainted(QStringLiteral("exit-when-painted"),
-                                       QStringLiteral("Print 'painted' when the main window has first been painted, "
-                                                      "then quit (for measuring start-up)."));
-    exitWhenPainted.setFlags(QCommandLineOption::HiddenFromHelp);
-    const QCommandLineOption details(QStringLiteral("details"),
-                                     QStringLiteral("Open the receiver window (卫星详情) too; with --screenshot FILE, "
-                                                    "save it as FILE with -details before its extension."));
-    parser.addOptions({port, baud, record, screenshot, delay, exitWhenPainted, details});
-    parser.process(app);
-
-    TStartOptions options;
-    if (parser.isSet(port)) options.Port.CommName = parser.value(port);
-    if (parser.isSet(baud)) {
-        options.Port.BaudRate = ParseBaudRate(parser.value(baud));
-        if (!options.Port.BaudRate) {
-            std::fprintf(stderr, "gpstest: unsupported baud rate '%s'; the line takes one of %s\n",
-                         qPrintable(parser.value(baud)), qPrintable(SupportedBaudRateList()));
-            return std::nullopt;
-        }
-    }
-    if (parser.isSet(delay) && !parser.isSet(screenshot)) {
-        std::fprintf(stderr, "gpstest: --screenshot-delay is the wait before --screenshot; give --screenshot FILE\n");
-        return std::nullopt;
-    }
-    options.RecordFile = parser.value(record);
-    options.ScreenshotFile = parser.value(screenshot);
-    bool delayOk = false;
-    options.ScreenshotDelayMs = parser.value(delay).toInt(&delayOk);
-    if (!delayOk || options.ScreenshotDelayMs < 0) {
-        std::fprintf(stderr, "gpstest: the screenshot delay must be a whole number of milliseconds\n");
-        return std::nullopt;
-    }
-    options.ExitWhenPainted = parser.isSet(exitWhenPainted);
-    options.Details = parser.isSet(details);
-    return options;
-}
 
 // Runs an action once the watched widget has been painted for the first time, after that paint pass has ended.
 class TAfterFirstPaint : public QObject {
@@ -143,13 +78,15 @@ bool FallBackToOffscreenWithoutDisplay(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv)) return *answered;
     const bool withoutDisplay = FallBackToOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     // The title names the program on the task bar and heads the error box.
-    QApplication::setApplicationName(QStringLiteral("GPS Test program"));
+    QApplication::setApplicationName(ProgramTitle);
     QApplication::setApplicationVersion(QStringLiteral(GPSTEST_VERSION));
     const std::optional<TStartOptions> options = ReadCommandLine(app);
     if (!options) return 2;
+    InstallLanguage(options->Language.value_or(LanguageOfLocale(QLocale::system())));
     // A screenshot ends by itself, so it may be taken offscreen; a window nobody can see is refused.
     if (withoutDisplay && options->ScreenshotFile.isEmpty()) {
         std::fprintf(stderr, "gpstest: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");

@@ -1,6 +1,8 @@
-// What the receiver window costs: its refresh per chunk with 40 satellites in view, the main window's cost per
-// burst with the window never opened, open, and closed again, and its memory after an hour of 10 Hz data.
+// What the receiver window costs: its refresh per chunk with 40 satellites in view, with the history page or the
+// raw console in front, the main window's cost per burst with the window never opened, open, and closed again, and
+// its memory after an hour of 10 Hz data, with the console filled or not.
 #include "details/Details.h"
+#include "details/DetailsConsole.h"
 #include "main/Main.h"
 #include "ProcessGauges.h"
 #include "PseudoTerminal.h"
@@ -12,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <QApplication>
+#include <QTabWidget>
 #include <QWindow>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +116,52 @@ BENCHMARK_CAPTURE(BM_ViewPaint, table, "tblSatellites")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_ViewPaint, charts, "charts")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewPaint, whole_window, "")->Unit(benchmark::kMicrosecond);
 
+// The model fed as the main window feeds it, each sentence passed on to the window's console when it shows.
+TFeedCallbacks ConsoleFeed(TfrmDetails& details) {
+    return {.OnSentence = [&details](std::string_view sentence, std::optional<TRejection> rejected) {
+        details.SentenceReceived(sentence, rejected);
+    }};
+}
+
+// The page below the views that is in front: the history charts, or the raw console.
+void ShowPage(TfrmDetails& details, bool console) {
+    auto* pages = details.findChild<QTabWidget*>(QStringLiteral("tabPages"));
+    pages->setCurrentWidget(console ? details.findChild<QWidget*>(QStringLiteral("console"))
+                                    : details.findChild<QWidget*>(QStringLiteral("charts")));
+    QCoreApplication::processEvents();
+}
+
+// A chunk of a 10 Hz receiver with 40 satellites, all of it timed: the model fed (with each sentence taken by the
+// console when it is open), the window refreshed and every view painted by the event loop.
+void BM_DetailsChunkAt10Hz(benchmark::State& state) {
+    const bool console = state.range(0) != 0;
+    TReceiver receiver;
+    std::int64_t nowMs = 0;
+    TfrmDetails details(receiver, nullptr, [&] { return nowMs; });
+    WaitExposed(details);
+    ShowPage(details, console);
+    const TFeedCallbacks feed = console ? ConsoleFeed(details) : TFeedCallbacks{};
+    std::vector<std::string> epochs;
+    for (int epoch = 0; epoch < 600; ++epoch)
+        epochs.push_back(Epoch(epoch));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        nowMs += 100;
+        receiver.Feed(epochs[next++ % epochs.size()], nowMs, feed);
+        details.ReceiverChanged();
+        QCoreApplication::processEvents();
+    }
+    state.counters["console_lines"] =
+        static_cast<double>(details.findChild<TDetailsConsole*>(QStringLiteral("console"))->Log().Lines().size());
+}
+BENCHMARK(BM_DetailsChunkAt10Hz)
+    ->ArgName("console")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 enum TDetailsState { NeverOpened, Open, ClosedAgain };
 
 // The main window handling one 40-satellite burst, with the receiver window in each state. Open, the window
@@ -153,17 +203,21 @@ BENCHMARK(BM_MainBurst)
     ->ReportAggregatesOnly(true);
 
 // An hour of a 10 Hz receiver on a synthetic clock, the window open and refreshing every epoch: the resident
-// memory after ten minutes (the histories full) and after the hour must be alike.
+// memory after ten minutes (the histories full) and after the hour must be alike. With console:1 the console is
+// in front and takes every sentence: full (10,000 lines) from the first minutes on.
 void BM_AnHourAt10Hz(benchmark::State& state) {
+    const bool console = state.range(0) != 0;
     for (auto _ : state) {
         TReceiver receiver;
         std::int64_t nowMs = 0;
         TfrmDetails details(receiver, nullptr, [&] { return nowMs; });
         WaitExposed(details);
+        ShowPage(details, console);
+        const TFeedCallbacks feed = console ? ConsoleFeed(details) : TFeedCallbacks{};
         double tenMinutesKb = 0;
         for (int epoch = 0; epoch < 36000; ++epoch) {
             nowMs += 100;
-            receiver.Feed(Epoch(epoch), nowMs);
+            receiver.Feed(Epoch(epoch), nowMs, feed);
             details.ReceiverChanged();
             if (epoch % 600 == 0) QCoreApplication::processEvents();
             if (epoch == 6000) tenMinutesKb = static_cast<double>(gauges::StatusKb("VmRSS"));
@@ -171,12 +225,14 @@ void BM_AnHourAt10Hz(benchmark::State& state) {
         QCoreApplication::processEvents();
         details.repaint();
         state.counters["samples_kept"] = static_cast<double>(details.History().Samples().size());
+        state.counters["console_lines"] =
+            static_cast<double>(details.findChild<TDetailsConsole*>(QStringLiteral("console"))->Log().Lines().size());
         state.counters["VmRSS_10min_MB"] = tenMinutesKb / 1024;
         state.counters["VmRSS_60min_MB"] = static_cast<double>(gauges::StatusKb("VmRSS")) / 1024;
         state.counters["VmHWM_MB"] = static_cast<double>(gauges::StatusKb("VmHWM")) / 1024;
     }
 }
-BENCHMARK(BM_AnHourAt10Hz)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AnHourAt10Hz)->ArgName("console")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

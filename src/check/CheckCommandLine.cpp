@@ -1,8 +1,8 @@
 #include "CheckOptions.h"
 
 #include "CheckThresholdsFile.h"
-#include "CommLine.h"
 #include "CommSource.h"
+#include "LineChoices.h"
 #include "CommSourceName.h"
 
 #include <algorithm>
@@ -230,10 +230,10 @@ TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("wait"))) options.WaitSeconds = Number(parser, "wait", 0, false);
     if (parser.isSet(QStringLiteral("baud"))) {
         const QString rate = parser.value(QStringLiteral("baud"));
-        const std::optional<std::uint32_t> baud = ParseBaudRate(rate);
+        const std::optional<std::uint32_t> baud = LineRateNamed(rate);
         if (!baud)
             throw EUsageError("unsupported baud rate '" + rate.toStdString() + "'; the line takes one of " +
-                              SupportedBaudRateList().toStdString());
+                              LineRateList().toStdString());
         options.Baud = *baud;
     }
     if (parser.isSet(QStringLiteral("reference")))

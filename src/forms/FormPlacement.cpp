@@ -1,11 +1,11 @@
 #include "FormPlacement.h"
+#include "Language.h"
 #include <functional>
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <qpa/qplatformfontdatabase.h>
 #include <QPainter>
@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
-#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
@@ -166,12 +165,7 @@ void UseFormLook(QWidget& window) {
 
 void UseFormLookEverywhere() {
     QApplication::setStyle(new TFormStyle);
-    auto* qtTexts = new QTranslator(qApp);
-    // Without the translations installed the standard buttons keep Qt's English texts.
-    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    else
-        delete qtTexts;
+    InstallLanguage(InstalledLanguage());
     QApplication::setFont(FormFont());
 }
 

@@ -16,8 +16,8 @@ QFont FormFont();
 void UseFormLook(QWidget& window);
 
 // Once at start-up, before any window: the form font for the windows no form lays out (the error box,
-// tooltips, drop-down lists), Qt's own texts, the standard buttons' 确定 and 取消 among them, in Chinese, and the
-// application's style.
+// tooltips, drop-down lists), the texts in the language installed (Language.h; Chinese, the standard buttons' 确定
+// and 取消 among them, unless another was chosen), and the application's style.
 void UseFormLookEverywhere();
 
 // Puts a top-level window so that its outer rectangle, frame and title bar included, is outer. A window manager

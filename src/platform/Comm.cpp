@@ -7,6 +7,7 @@
 #include "CommSourceName.h"
 
 #include <functional>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <system_error>
 #include <utility>
@@ -15,7 +16,7 @@ namespace {
 
 const char* const AlreadyOpened = "This serial port already opened";
 const char* const CannotCreateReadThread = "Unable to create read thread";
-const char* const NotOpenToSend = "the port is not open: nothing was sent";
+const char* const NotOpenToSend = QT_TRANSLATE_NOOP("TComm", "the port is not open: nothing was sent");
 // Longest the window spends delivering chunks before its paints and timers have their turn.
 constexpr qint64 DeliveryBudgetMs = 20;
 
@@ -87,7 +88,7 @@ void TComm::Close() {
 }
 
 void TComm::Send(const QByteArray& bytes) {
-    if (!IsOpen()) throw ECommsError(NotOpenToSend);
+    if (!IsOpen()) throw ECommsError(QCoreApplication::translate("TComm", NotOpenToSend).toStdString());
     intake_->RunOn(reader_, [reader = reader_, bytes] { reader->Send(bytes); });
 }
 

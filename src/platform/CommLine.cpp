@@ -1,16 +1,13 @@
 #include "CommLine.h"
 
-#include <algorithm>
+#include "LineChoices.h"
+
 #include <limits>
 #include <QSerialPort>
 #include <QStringList>
 #include <termios.h>
 
 namespace {
-
-[[noreturn]] void Refuse(const QString& what) {
-    throw ECommsError(QStringLiteral("The serial port cannot use %1").arg(what).toStdString());
-}
 
 QSerialPort::DataBits DataBitsOf(TByteSize size) {
     switch (size) {
@@ -42,11 +39,6 @@ QSerialPort::Parity ParityOf(TParity parity) {
     return QSerialPort::NoParity;
 }
 
-QString ParityName(TParity parity) {
-    static const char* const names[] = {"no", "odd", "even", "mark", "space"};
-    return QString::fromLatin1(names[static_cast<int>(parity)]) + QStringLiteral(" parity");
-}
-
 // Linux has one hardware handshake, RTS/CTS in both directions.
 bool HardwareHandshake(const TCommSettings& settings) {
     return settings.Outx_CtsFlow || settings.RtsControl == TRtsControl::RtsHandshake;
@@ -59,30 +51,30 @@ void SetFlag(tcflag_t& flags, tcflag_t flag, bool on) {
 // What QSerialPort does not cover: parity checking, XON/XOFF in each direction and its characters.
 void ProgramTermios(int fd, const TCommSettings& settings) {
     termios line{};
-    if (::tcgetattr(fd, &line) != 0) Refuse(QStringLiteral("these line settings"));
+    if (::tcgetattr(fd, &line) != 0) throw RefusedLineSettings();
     SetFlag(line.c_iflag, INPCK, settings.ParityCheck);
     SetFlag(line.c_iflag, IXON, settings.Outx_XonXoffFlow);
     SetFlag(line.c_iflag, IXOFF, settings.Inx_XonXoffFlow);
     line.c_cc[VSTART] = static_cast<cc_t>(settings.XonChar);
     line.c_cc[VSTOP] = static_cast<cc_t>(settings.XoffChar);
-    if (::tcsetattr(fd, TCSANOW, &line) != 0) Refuse(QStringLiteral("XON/XOFF flow control"));
+    if (::tcsetattr(fd, TCSANOW, &line) != 0) throw RefusedFlowControl(QStringLiteral("XON/XOFF"));
 }
 
 } // namespace
 
 void ProgramLine(QSerialPort& port, const TCommSettings& settings) {
     // Linux has no 1.5 stop bits, and a rate of 0 would hang the line up.
-    if (settings.StopBits == TStopBits::_1_5) Refuse(QStringLiteral("1.5 stop bits"));
+    if (settings.StopBits == TStopBits::_1_5) throw RefusedStopBits(QStringLiteral("1.5"));
     if (settings.BaudRate == 0 || settings.BaudRate > std::numeric_limits<qint32>::max() ||
         !port.setBaudRate(static_cast<qint32>(settings.BaudRate)))
-        Refuse(QStringLiteral("%1 baud").arg(settings.BaudRate));
+        throw RefusedRate(QString::number(settings.BaudRate));
     if (!port.setDataBits(DataBitsOf(settings.ByteSize)))
-        Refuse(QStringLiteral("%1 data bits").arg(static_cast<int>(DataBitsOf(settings.ByteSize))));
-    if (!port.setParity(ParityOf(settings.Parity))) Refuse(ParityName(settings.Parity));
+        throw RefusedDataBits(QString::number(static_cast<int>(DataBitsOf(settings.ByteSize))));
+    if (!port.setParity(ParityOf(settings.Parity))) throw RefusedParity(settings.Parity);
     if (!port.setStopBits(settings.StopBits == TStopBits::_2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
-        Refuse(settings.StopBits == TStopBits::_2 ? QStringLiteral("2 stop bits") : QStringLiteral("1 stop bit"));
+        throw RefusedStopBits(settings.StopBits == TStopBits::_2 ? QStringLiteral("2") : QStringLiteral("1"));
     if (!port.setFlowControl(HardwareHandshake(settings) ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
-        Refuse(QStringLiteral("hardware flow control"));
+        throw RefusedFlowControl(QStringLiteral("RTS/CTS"));
     ProgramTermios(port.handle(), settings);
     // A line without modem lines, such as a pseudo-terminal, refuses these; that is no fault.
     port.setDataTerminalReady(settings.DtrControl != TDtrControl::DtrDisable);
@@ -94,19 +86,4 @@ bool ReprogramsLine(const TCommSettings& from, const TCommSettings& to) {
     unchangedAtOnce.CommName = from.CommName;
     unchangedAtOnce.Parity = from.Parity;
     return !(unchangedAtOnce == from);
-}
-
-std::optional<std::uint32_t> ParseBaudRate(const QString& text) {
-    bool ok = false;
-    const uint rate = text.toUInt(&ok);
-    if (!ok || std::find(SupportedBaudRates.begin(), SupportedBaudRates.end(), rate) == SupportedBaudRates.end())
-        return std::nullopt;
-    return rate;
-}
-
-QString SupportedBaudRateList() {
-    QStringList rates;
-    for (std::uint32_t rate : SupportedBaudRates)
-        rates << QString::number(rate);
-    return rates.join(u", ");
 }

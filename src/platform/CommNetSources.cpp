@@ -1,5 +1,6 @@
 #include "CommNetSources.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,20 +20,21 @@ constexpr int GpsdAnswerTimeoutMs = 10000;
 // A line longer than this from gpsd is no NMEA sentence; it is dropped rather than held.
 constexpr qsizetype LongestGpsdLine = 16 * 1024;
 
+// Qt's own text for the rest, which Qt's catalogue translates.
 QString Reason(const QAbstractSocket& socket) {
     switch (socket.error()) {
     case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
+        return QCoreApplication::translate("TComm", "connection refused");
     case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("host not found");
+        return QCoreApplication::translate("TComm", "host not found");
     case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("no answer");
+        return QCoreApplication::translate("TComm", "no answer");
     case QAbstractSocket::AddressInUseError:
-        return QStringLiteral("address in use");
+        return QCoreApplication::translate("TComm", "address in use");
     case QAbstractSocket::SocketAccessError:
-        return QStringLiteral("permission denied");
+        return QCoreApplication::translate("TComm", "permission denied");
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return QStringLiteral("not a local address");
+        return QCoreApplication::translate("TComm", "not a local address");
     default:
         return socket.errorString();
     }
@@ -54,8 +56,9 @@ TSourceFault FaultOf(const QAbstractSocket& socket) {
     }
 }
 
+// doing: a text with %1 for what could not be reached and %2 for why.
 [[noreturn]] void Fail(const QString& doing, const QString& what, const QAbstractSocket& socket) {
-    throw ECommsError(QStringLiteral("%1 %2: %3").arg(doing, what, Reason(socket)).toStdString(), FaultOf(socket));
+    throw ECommsError(doing.arg(what, Reason(socket)).toStdString(), FaultOf(socket));
 }
 
 // gpsd answers in JSON lines (VERSION, DEVICES, WATCH) between the NMEA it passes on: only whole
@@ -87,7 +90,8 @@ public:
     TTcpSource(const QString& host, quint16 port, const QString& what, TSourceSink sink) : sink_(std::move(sink)) {
         socket_.setReadBufferSize(SocketReadAhead);
         socket_.connectToHost(host, port, QIODevice::ReadWrite);
-        if (!socket_.waitForConnected(ConnectTimeoutMs)) Fail(QStringLiteral("cannot connect to"), what, socket_);
+        if (!socket_.waitForConnected(ConnectTimeoutMs))
+            Fail(QCoreApplication::translate("TComm", "cannot connect to %1: %2"), what, socket_);
     }
 
     ~TTcpSource() override {
@@ -99,7 +103,9 @@ public:
     void Send(const QByteArray& bytes) override {
         if (socket_.write(bytes) != bytes.size() ||
             (socket_.bytesToWrite() > 0 && !socket_.waitForBytesWritten(ConnectTimeoutMs)))
-            throw ECommsError(QStringLiteral("cannot send to the receiver: %1").arg(Reason(socket_)).toStdString());
+            throw ECommsError(QCoreApplication::translate("TComm", "cannot send to the receiver: %1")
+                                  .arg(Reason(socket_))
+                                  .toStdString());
     }
 
     void Resume() override {
@@ -164,7 +170,7 @@ protected:
 
 private:
     static QString What(const QString& host, quint16 port) {
-        return QStringLiteral("gpsd at %1:%2").arg(host).arg(port);
+        return QCoreApplication::translate("TComm", "gpsd at %1:%2").arg(host).arg(port);
     }
 
     // Reads until gpsd has answered the request, and refuses a device it does not have or, when all were asked
@@ -197,7 +203,7 @@ private:
             devices.sort();
             for (const QString& each : devices)
                 names << base + each;
-            throw ECommsError(QStringLiteral("%1 serves %2 devices: name one, as %3")
+            throw ECommsError(QCoreApplication::translate("TComm", "%1 serves %2 devices: name one, as %3")
                                   .arg(What(host, port))
                                   .arg(devices.size())
                                   .arg(names.join(QLatin1String(" or ")))
@@ -219,7 +225,8 @@ public:
             address = QHostAddress::LocalHost;
         else if (!host.isEmpty())
             address.setAddress(host);
-        if (!socket_.bind(address, port)) Fail(QStringLiteral("cannot listen on"), what, socket_);
+        if (!socket_.bind(address, port))
+            Fail(QCoreApplication::translate("TComm", "cannot listen on %1: %2"), what, socket_);
         QObject::connect(&socket_, &QUdpSocket::readyRead, &socket_, [this] {
             while (socket_.hasPendingDatagrams())
                 sink_.Arrived(socket_.receiveDatagram().data());

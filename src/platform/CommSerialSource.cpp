@@ -1,12 +1,14 @@
 #include "CommSerialSource.h"
 
 #include "CommLine.h"
+#include "SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <sys/file.h>
@@ -18,7 +20,7 @@ namespace {
 const char* const ErrorOpening = "Error opening serial port";
 const char* const NotCommHandle = "File handle is not a comm handle ";
 const char* const CannotSetupBuffer = "Cannot setup comm buffer";
-const char* const OpenForReading = "this port is open for reading only: nothing was sent";
+const char* const OpenForReading = QT_TRANSLATE_NOOP("TComm", "this port is open for reading only: nothing was sent");
 // Beyond the time the bytes take on the line, a line held back (by its flow control) may keep them this long.
 constexpr int SendSlackMs = 1000;
 
@@ -86,7 +88,7 @@ public:
     // Straight to the line's descriptor: QSerialPort's own wait for written bytes also reads, and takes a read that
     // finds nothing for a failing line.
     void Send(const QByteArray& bytes) override {
-        if (readOnly_) throw ECommsError(OpenForReading);
+        if (readOnly_) throw ECommsError(QCoreApplication::translate("TComm", OpenForReading).toStdString());
         const qint64 lineMs = bytes.size() * 10 * 1000 / std::max<qint64>(port_.baudRate(), 1);
         QElapsedTimer waited;
         waited.start();
@@ -96,18 +98,20 @@ public:
                 sent += written;
                 continue;
             }
-            if (written < 0 && errno != EAGAIN && errno != EINTR) CannotSend(std::strerror(errno));
+            if (written < 0 && errno != EAGAIN && errno != EINTR) CannotSend(SystemErrorText(errno));
             const qint64 left = lineMs + SendSlackMs - waited.elapsed();
             pollfd room{port_.handle(), POLLOUT, 0};
-            if (left <= 0 || ::poll(&room, 1, int(left)) == 0) CannotSend("the line does not take the bytes");
+            if (left <= 0 || ::poll(&room, 1, int(left)) == 0)
+                CannotSend(QCoreApplication::translate("TComm", "the line does not take the bytes"));
         }
     }
 
 private:
     // What did not leave is dropped: it must not reach the receiver later, at a moment nobody chose.
-    [[noreturn]] void CannotSend(const char* reason) {
+    [[noreturn]] void CannotSend(const QString& reason) {
         ::tcflush(port_.handle(), TCOFLUSH);
-        throw ECommsError(std::string("cannot send to the receiver: ") + reason);
+        throw ECommsError(
+            QCoreApplication::translate("TComm", "cannot send to the receiver: %1").arg(reason).toStdString());
     }
 
     [[noreturn]] void Fail(const char* message, TSourceFault fault) {

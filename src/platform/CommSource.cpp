@@ -6,7 +6,7 @@
 #include "CommSourceName.h"
 
 void TCommSource::Send(const QByteArray&) {
-    throw ECommsError(CannotSendMessage);
+    throw ECommsError(QCoreApplication::translate("TComm", CannotSendMessage).toStdString());
 }
 
 std::unique_ptr<TCommSource> OpenSource(const QString& name, const TCommSettings& settings, bool readOnly,

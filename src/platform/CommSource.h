@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // Where a source hands over what it reads.
@@ -32,7 +33,7 @@ public:
     virtual void Send(const QByteArray& bytes);
 };
 
-inline constexpr char CannotSendMessage[] = "this source cannot send to the receiver";
+inline constexpr char CannotSendMessage[] = QT_TRANSLATE_NOOP("TComm", "this source cannot send to the receiver");
 
 // Opens the source that name denotes, delivering to sink; raises ECommsError naming the source and
 // its fault when it cannot. readOnly opens a serial device for reading only.

@@ -1,6 +1,7 @@
 #include "CommSourceName.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -26,35 +27,42 @@ const TSourceForm SourceForms[] = {
 }
 
 [[noreturn]] void RefuseForm(const QString& name, const QString& what, const TSourceForm& form) {
-    Refuse(name, QStringLiteral("%1: name the source as %2").arg(what, QLatin1String(form.Form)));
+    Refuse(name, QCoreApplication::translate("TComm", "%1: name the source as %2").arg(what, QLatin1String(form.Form)));
 }
 
 // "HOST:PORT", "[IPV6]:PORT", ":PORT" or "HOST" into the source; what the form leaves out stays as it was.
 void ReadHostPort(const QString& name, const QString& rest, const TSourceForm& form, TSourceName& source) {
     static const QRegularExpression pattern(QStringLiteral(R"(^(\[[^\]]*\]|[^:\[\]/]*)(?::(.*))?$)"));
     const QRegularExpressionMatch match = pattern.match(rest);
-    if (!match.hasMatch()) RefuseForm(name, QStringLiteral("\"%1\" is no host and port").arg(rest), form);
+    if (!match.hasMatch())
+        RefuseForm(name, QCoreApplication::translate("TComm", "\"%1\" is no host and port").arg(rest), form);
     source.Host = match.captured(1);
     if (source.Host.startsWith(QLatin1Char('['))) source.Host = source.Host.mid(1, source.Host.size() - 2);
     if (match.hasCaptured(2)) {
         const QString port = match.captured(2);
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         if (!digits.match(port).hasMatch())
-            RefuseForm(name, QStringLiteral("\"%1\" is not a port number").arg(port), form);
+            RefuseForm(name, QCoreApplication::translate("TComm", "\"%1\" is not a port number").arg(port), form);
         const qulonglong number = port.size() > 6 ? 0 : port.toULongLong();
-        if (number < 1 || number > 65535) Refuse(name, QStringLiteral("port %1 is out of range (1–65535)").arg(port));
+        if (number < 1 || number > 65535)
+            Refuse(name, QCoreApplication::translate("TComm", "port %1 is out of range (1–65535)").arg(port));
         source.Port = static_cast<quint16>(number);
     }
-    if (source.Port == 0) RefuseForm(name, QStringLiteral("no port"), form);
-    if (source.Host.isEmpty() && source.Kind != TSourceKind::Udp) RefuseForm(name, QStringLiteral("no host"), form);
+    if (source.Port == 0) RefuseForm(name, QCoreApplication::translate("TComm", "no port"), form);
+    if (source.Host.isEmpty() && source.Kind != TSourceKind::Udp)
+        RefuseForm(name, QCoreApplication::translate("TComm", "no host"), form);
 }
 
 } // namespace
 
-bool IsSourceUrl(const QString& name) {
+TSourceKind SourceKindOf(const QString& name) {
     for (const TSourceForm& form : SourceForms)
-        if (name.startsWith(form.Prefix)) return true;
-    return false;
+        if (name.startsWith(form.Prefix)) return form.Kind;
+    return TSourceKind::Serial;
+}
+
+bool IsSourceUrl(const QString& name) {
+    return SourceKindOf(name) != TSourceKind::Serial;
 }
 
 QString SerialDevicePath(const QString& commName) {
@@ -81,7 +89,7 @@ TSourceName ParseSourceName(const QString& name) {
     case TSourceKind::Serial:
         break;
     case TSourceKind::File:
-        if (rest.isEmpty()) RefuseForm(name, QStringLiteral("no path"), *form);
+        if (rest.isEmpty()) RefuseForm(name, QCoreApplication::translate("TComm", "no path"), *form);
         source.Path = rest;
         break;
     case TSourceKind::Gpsd: {
@@ -91,7 +99,8 @@ TSourceName ParseSourceName(const QString& name) {
         if (slash >= 0) {
             source.Device = rest.mid(slash);
             rest.truncate(slash);
-            if (source.Device == QLatin1String("/")) RefuseForm(name, QStringLiteral("no device after '/'"), *form);
+            if (source.Device == QLatin1String("/"))
+                RefuseForm(name, QCoreApplication::translate("TComm", "no device after '/'"), *form);
         }
         source.Port = GpsdPort;
         ReadHostPort(name, rest, *form, source);
@@ -104,6 +113,6 @@ TSourceName ParseSourceName(const QString& name) {
     }
     if (source.Kind == TSourceKind::Udp && !source.Host.isEmpty() && source.Host != QLatin1String("localhost") &&
         QHostAddress(source.Host).isNull())
-        Refuse(name, QStringLiteral("give the local address as digits or localhost"));
+        Refuse(name, QCoreApplication::translate("TComm", "give the local address as digits or localhost"));
     return source;
 }

@@ -22,6 +22,9 @@ struct TSourceName {
 // lies under /dev/.
 TSourceName ParseSourceName(const QString& name);
 
+// The kind a name begins as, whether or not the rest is written right.
+TSourceKind SourceKindOf(const QString& name);
+
 // Whether name begins as one of the other sources (tcp://, udp://, gpsd://, file:) rather than a serial device.
 bool IsSourceUrl(const QString& name);
 

@@ -1,4 +1,7 @@
 #include "Recorder.h"
+
+#include "SystemError.h"
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -6,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <unistd.h>
 #include <utility>
@@ -13,6 +17,7 @@
 struct TRecorder::TWriter {
     QString file;
     int fd = -1;
+    std::atomic<quint64> written = 0;
     std::mutex mutex;
     std::condition_variable wake;
     QByteArray queued;
@@ -34,7 +39,7 @@ int WriteAll(int fd, const QByteArray& bytes) {
 }
 
 QString StoppedMessage(const QString& file, const QString& reason) {
-    return QStringLiteral("Recording to %1 stopped: %2").arg(file, reason);
+    return QCoreApplication::translate("TRecorder", "Recording to %1 stopped: %2").arg(file, reason);
 }
 
 } // namespace
@@ -49,7 +54,9 @@ void TRecorder::Start(const QString& file) {
     Stop();
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw ERecordError(QStringLiteral("Cannot record to %1: %2").arg(file, qt_error_string(errno)).toStdString());
+        throw ERecordError(QCoreApplication::translate("TRecorder", "Cannot record to %1: %2")
+                               .arg(file, SystemErrorText(errno))
+                               .toStdString());
     writer_ = std::make_shared<TWriter>();
     writer_->file = file;
     writer_->fd = fd;
@@ -78,6 +85,14 @@ bool TRecorder::IsRecording() const {
     return thread_.joinable();
 }
 
+QString TRecorder::File() const {
+    return writer_ ? writer_->file : QString();
+}
+
+quint64 TRecorder::BytesWritten() const {
+    return writer_ ? writer_->written.load() : 0;
+}
+
 void TRecorder::Append(const void* bytes, quint16 length) {
     if (!IsRecording()) return;
     {
@@ -86,7 +101,8 @@ void TRecorder::Append(const void* bytes, quint16 length) {
         if (writer_->queued.size() + length > MaxQueuedBytes) {
             writer_->failed = true;
             writer_->queued.clear();
-            FailLater(StoppedMessage(writer_->file, QStringLiteral("the disk does not keep up with the receiver")),
+            FailLater(StoppedMessage(writer_->file, QCoreApplication::translate(
+                                                        "TRecorder", "the disk does not keep up with the receiver")),
                       recording_);
         } else {
             writer_->queued.append(static_cast<const char*>(bytes), length);
@@ -110,13 +126,14 @@ void TRecorder::WriteQueued(TWriter& writer, quint64 recording) {
         const QByteArray bytes = std::exchange(writer.queued, QByteArray());
         lock.unlock();
         error = WriteAll(writer.fd, bytes);
+        if (error == 0) writer.written += static_cast<quint64>(bytes.size());
         lock.lock();
     }
     if (::close(writer.fd) != 0 && error == 0) error = errno;
     // Once failed, the recorder may be gone: only a failure seen first here is reported from here.
     if (error != 0 && !writer.failed) {
         writer.failed = true;
-        FailLater(StoppedMessage(writer.file, qt_error_string(error)), recording);
+        FailLater(StoppedMessage(writer.file, SystemErrorText(error)), recording);
     }
 }
 

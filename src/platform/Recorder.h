@@ -30,6 +30,10 @@ public:
     // Waits until what is queued has been written and the file closed; nothing when not recording.
     void Stop();
     bool IsRecording() const;
+    // The file being recorded to, and the bytes written to it so far by this recording; empty and 0 when not
+    // recording.
+    QString File() const;
+    quint64 BytesWritten() const;
 
     // Queues a copy of the bytes, to be written after those before them.
     void Append(const void* bytes, quint16 length);

@@ -37,6 +37,7 @@ class CommandLineTest : public QObject {
 private slots:
     void answers_data();
     void answers();
+    void lonePort();
     void portAndRate();
     void firstPaint();
     void screenshot();
@@ -50,12 +51,24 @@ void CommandLineTest::answers_data() {
     QTest::addColumn<QStringList>("err");
     const QStringList none;
     const QStringList rates{QStringLiteral("unsupported baud rate"), QStringLiteral("115200")};
-    QTest::newRow("help") << QStringList{"--help"} << 0
-                          << QStringList{"--port <DEVICE>", "--baud <RATE>", "--screenshot <FILE>", "--version"}
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"[PORT]",
+                                                                       "--port <PORT>",
+                                                                       "--baud <RATE>",
+                                                                       "--lang <LANG>",
+                                                                       "--screenshot <FILE>",
+                                                                       "--version",
+                                                                       "COM1",
+                                                                       "/dev/ttyUSB0",
+                                                                       "tcp://HOST:PORT",
+                                                                       "udp://[HOST]:PORT",
+                                                                       "gpsd://HOST[:PORT]",
+                                                                       "file:PATH"}
                           << none;
+    QTest::newRow("help among other options")
+        << QStringList{"--port", "x", "-h", "--bogus"} << 0 << QStringList{"--port <PORT>"} << none;
     QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"GPS Test program 1.0.0\n"} << none;
     QTest::newRow("rate not of a line") << QStringList{"--baud", "12345"} << 2 << none
-                                        << (rates + QStringList{"'12345'"});
+                                        << (rates + QStringList{"gpstest: ", "'12345'"});
     QTest::newRow("rate zero") << QStringList{"--baud", "0"} << 2 << none << (rates + QStringList{"'0'"});
     QTest::newRow("rate not a number") << QStringList{"--port", "/dev/null", "--baud", "fast"} << 2 << none
                                        << (rates + QStringList{"'fast'"});
@@ -65,8 +78,16 @@ void CommandLineTest::answers_data() {
                                               << QStringList{"--screenshot-delay", "--screenshot FILE"};
     QTest::newRow("delay not a number") << QStringList{"--screenshot", "x.png", "--screenshot-delay", "soon"} << 2
                                         << none << QStringList{"whole number of milliseconds"};
-    QTest::newRow("unknown option") << QStringList{"--record-all"} << 1 << none
-                                    << QStringList{"Unknown option 'record-all'"};
+    QTest::newRow("unknown option") << QStringList{"--record-all"} << 2 << none
+                                    << QStringList{"gpstest: Unknown option 'record-all'"};
+    QTest::newRow("option without its value")
+        << QStringList{"--baud"} << 2 << none << QStringList{"gpstest: Missing value after '--baud'"};
+    QTest::newRow("two ports") << QStringList{"/dev/ttyS0", "/dev/ttyS1"} << 2 << none
+                               << QStringList{"gpstest: name one port"};
+    QTest::newRow("a port both ways") << QStringList{"--port", "/dev/ttyS0", "/dev/ttyS1"} << 2 << none
+                                      << QStringList{"gpstest: name one port"};
+    QTest::newRow("language unknown") << QStringList{"--lang", "fr"} << 2 << none
+                                      << QStringList{"gpstest: unknown language 'fr'"};
     QTest::newRow("window with nothing to show it on")
         << QStringList{"--port", "/dev/null"} << 1 << none << QStringList{"no display"};
 }
@@ -80,11 +101,26 @@ void CommandLineTest::answers() {
     const Run run = Gpstest(arguments, WithoutDisplay());
     QCOMPARE(run.exitCode, exitCode);
     if (out.isEmpty()) QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    // An answer comes alone: nothing of the window system's on stderr either.
+    if (err.isEmpty()) QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     if (out.size() == 1 && out.front().endsWith(u'\n')) QCOMPARE(run.out, out.front());
     for (const QString& text : out)
         QVERIFY2(run.out.contains(text), qPrintable(run.out));
     for (const QString& text : err)
         QVERIFY2(run.err.contains(text), qPrintable(run.err));
+}
+
+// A lone argument is the port, as --port.
+void CommandLineTest::lonePort() {
+    PseudoTerminal receiver;
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(QStringLiteral(GPSTEST_EXECUTABLE),
+                  {receiver.devicePath(), QStringLiteral("--baud"), QStringLiteral("4800"),
+                   QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("shot.png"))});
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.baudRate(), speed_t(B4800), 4000);
+    process.kill();
+    process.waitForFinished();
 }
 
 // The line runs at the given rate while the program has it open.

@@ -41,25 +41,53 @@ std::vector<TSatellite> SortedBySystem(std::span<const TSatellite> satellites);
 std::int64_t ChartSpanMs(std::int64_t firstMs, std::int64_t lastMs);
 
 // The line of a value over the history on a chart: time runs left to right over the span up to EndMs, the value
-// from 0 at the bottom to YMax at the top (held inside). Samples whose value is NaN break the line. A pixel column
-// holds at most four points (first, lowest, highest, last), so a line costs the chart's width, not the number of
-// samples.
+// from 0 at the bottom to YMax at the top (held inside). Samples whose value is NaN break the line, and so does
+// time between two samples of more than BreakAfterMs (when not 0): the line does not bridge an outage. A pixel
+// column holds at most four points (first, lowest, highest, last), so a line costs the chart's width, not the number
+// of samples.
 struct TChartFrame {
     std::int64_t EndMs, SpanMs;
     int Left, Top, Width, Height;
     double YMax;
+    std::int64_t BreakAfterMs = 0;
 };
 std::vector<std::vector<TPointF>> ChartLines(const std::deque<THistorySample>& samples,
                                              const std::function<double(const THistorySample&)>& value,
                                              const TChartFrame& frame);
+// The same for one signal's SNR.
+std::vector<std::vector<TPointF>> ChartLines(const std::deque<TSignalHistory::TValue>& values,
+                                             const TChartFrame& frame);
+// The time between a receiver's epochs as the samples show it: the median spacing of the latest of them (at most
+// 64); 0 for fewer than two.
+std::int64_t EpochMs(const std::deque<THistorySample>& samples);
+// A chart breaks its lines at gaps longer than two epochs.
+inline std::int64_t BreakAfterMs(std::int64_t epochMs) {
+    return 2 * epochMs;
+}
 // The smallest 1, 2 or 5 times a power of ten at or above value (and at least minimum).
 double NiceCeiling(double value, double minimum);
 
-// Signal bars in rows that wrap at the given width, each constellation's bars together under its name.
+// A tick on a chart's axis: its pixel along the axis and the value there (for the time axis, seconds before the
+// chart's end, so 0 or less).
+struct TTick {
+    int Pixel;
+    double Value;
+    bool operator==(const TTick&) const = default;
+};
+// Ticks of the value axis from 0 at the bottom of the plot to top (a NiceCeiling) at its top, in 1, 2 or 5 steps,
+// none closer than minSpacing pixels.
+std::vector<TTick> ValueTicks(double top, int plotTop, int plotHeight, int minSpacing);
+// Ticks of the time axis, from the plot's left (the span before the end) to its right (the end): every minute, or
+// every 10 s on a span of a minute; spaced at least minSpacing pixels apart, the right end always among them.
+std::vector<TTick> TimeTicks(std::int64_t spanMs, int plotLeft, int plotWidth, int minSpacing);
+
+// Signal bars in rows that wrap at the given width, each constellation's bars together under its name, which heads
+// every row its bars take.
 struct TBarMetrics {
     int BarWidth = 22, Gap = 2, GroupGap = 12;
     int HeaderHeight = 14, BarHeight = 90, FooterHeight = 26, RowGap = 6;
-    int MaxSnr = 60; // a bar of this SNR or more fills its height
+    int MaxSnr = 60;   // a bar of this SNR or more fills its height
+    int NameWidth = 0; // a group takes at least its name's width, so that names never run into each other
 };
 struct TBarSlot {
     std::size_t Index; // into the satellites laid out
@@ -67,7 +95,8 @@ struct TBarSlot {
 };
 struct TBarGroup {
     TGnss System;
-    int Left, Top; // the name's top-left corner
+    int Left, Top;          // the name's top-left corner
+    bool Continued = false; // the group's bars going on in a new row, under its name again
 };
 struct TBarsLayout {
     std::vector<TBarSlot> Bars;

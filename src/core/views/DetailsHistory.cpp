@@ -130,3 +130,34 @@ std::optional<float> TSignalMap::Mean(int row, int column) const {
     if (cell.Count == 0) return std::nullopt;
     return static_cast<float>(cell.Sum / cell.Count);
 }
+
+void TSignalHistory::Add(std::span<const TSatellite> satellites, std::int64_t timeMs) {
+    // Time that runs back means another clock, as for the run's history.
+    if (LastMs && timeMs < *LastMs) Clear();
+    if (LastMs && timeMs - *LastMs < SpacingMs) return;
+    LastMs = timeMs;
+    for (const TSatellite& sat : satellites) {
+        auto signal = std::find_if(Kept.begin(), Kept.end(), [&](const TSignal& kept) {
+            return kept.System == sat.System && kept.Svid == sat.Svid && kept.Signal == sat.Signal;
+        });
+        if (signal == Kept.end()) signal = Kept.insert(Kept.end(), {sat.System, sat.Svid, sat.Signal, {}});
+        signal->Values.push_back({timeMs, sat.Snr >= 0 ? static_cast<float>(sat.Snr) : NAN});
+    }
+    for (TSignal& signal : Kept)
+        while (!signal.Values.empty() && timeMs - signal.Values.front().TimeMs > SpanMs)
+            signal.Values.pop_front();
+    std::erase_if(Kept, [](const TSignal& signal) { return signal.Values.empty(); });
+}
+
+void TSignalHistory::Clear() {
+    Kept.clear();
+    LastMs.reset();
+}
+
+std::vector<const TSignalHistory::TSignal*> TSignalHistory::Of(TGnss system, std::uint16_t svid) const {
+    std::vector<const TSignal*> signals;
+    for (const TSignal& signal : Kept)
+        if (signal.System == system && signal.Svid == svid) signals.push_back(&signal);
+    std::sort(signals.begin(), signals.end(), [](const TSignal* a, const TSignal* b) { return a->Signal < b->Signal; });
+    return signals;
+}

@@ -19,6 +19,13 @@ struct TSkySatellite {
     bool operator==(const TSkySatellite&) const = default;
 };
 
+// A satellite as the user picks it, in the table or the sky view.
+struct TSatelliteId {
+    TGnss System;
+    std::uint16_t Svid;
+    bool operator==(const TSatelliteId&) const = default;
+};
+
 // A place in the sky: the model gives -1 where a sentence left the field empty or out of range.
 inline bool HasSkyPlace(std::int16_t elevation, std::int16_t azimuth) {
     return elevation >= 0 && elevation <= 90 && azimuth >= 0 && azimuth < 360;
@@ -74,6 +81,37 @@ private:
     long double LatitudeSum = 0, LongitudeSum = 0;
     std::uint64_t Positions = 0;
     TLocalPlane AtMean;
+};
+
+// The SNR of every signal in view over the last ten minutes, a value a second at most: a chart of any satellite's
+// signals can be drawn from it when the user picks one. A signal in view but not tracked counts as NaN, which breaks
+// its line; one that has left the sky for ten minutes is forgotten.
+class TSignalHistory {
+public:
+    static constexpr std::int64_t SpanMs = TReceiverHistory::SpanMs;
+    static constexpr std::int64_t SpacingMs = 1000;
+
+    struct TValue {
+        std::int64_t TimeMs;
+        float Snr; // NaN: in view, not tracked
+    };
+    struct TSignal {
+        TGnss System;
+        std::uint16_t Svid;
+        std::uint8_t Signal;
+        std::deque<TValue> Values; // oldest first
+    };
+
+    // The satellites in view at timeMs; nothing within SpacingMs of the last values taken.
+    void Add(std::span<const TSatellite> satellites, std::int64_t timeMs);
+    void Clear();
+    // Every signal of the satellite, by signal ID.
+    std::vector<const TSignal*> Of(TGnss system, std::uint16_t svid) const;
+    std::size_t Signals() const { return Kept.size(); }
+
+private:
+    std::vector<TSignal> Kept;
+    std::optional<std::int64_t> LastMs;
 };
 
 // The mean SNR seen in each cell of the sky during the run: cells of 5 degrees of azimuth and elevation.

@@ -1,5 +1,7 @@
-// The receiver window: everything the receiver model holds, with ten minutes of history and the signal map of
-// the run, in one resizable window beside the main one.
+// The receiver window: everything the receiver model holds, with ten minutes of history, each signal's SNR and
+// the signal map of the run, and the raw console, in one resizable window beside the main one. It opens within the
+// screen's free area; the sky views, the bars and the table stay in view, the history, the satellite picked and
+// the console are pages below them.
 #pragma once
 
 #include "receiver/Receiver.h"
@@ -11,11 +13,12 @@
 #include <optional>
 #include <QTimer>
 #include <QWidget>
+#include <string_view>
 
-class QSortFilterProxyModel;
-class QTabWidget;
+class QItemSelection;
 class TDetailsReference;
 class TDetailsRestarts;
+class TSatelliteSortModel;
 class TSatelliteTableModel;
 
 namespace Ui {
@@ -48,12 +51,20 @@ public:
     void FixReceived(const TFix& fix);
     // The restarts the main window sends, which must outlive the window; the restart panel shows them.
     void ShowRestarts(const TRestartHistory& restarts);
+    // Each line the model framed from the stream as it came, with the reason it was refused; for the console.
+    void SentenceReceived(std::string_view sentence, std::optional<TRejection> rejected);
+    // Another page below the views, after those there: a panel the window shows beside the others.
+    void AddPage(QWidget* page, const QString& title);
+    // The satellite whose signals the SNR page charts, as picked in the table or the sky view.
+    void Choose(TSatelliteId satellite);
+    std::optional<TSatelliteId> Chosen() const { return ChosenSatellite; }
 
     bool IsStale() const;
     const TReceiverHistory& History() const { return Kept; }
     const TSignalMap& SignalMap() const { return Map; }
     const TDetailsRestarts& RestartPanel() const { return *Restarts; }
     TDetailsReference& ReferencePanel() const { return *Reference; }
+    const TSignalHistory& Signals() const { return SignalsKept; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,19 +75,27 @@ private:
     void Refresh();
     void CheckStale();
     QString StaleText() const;
+    void PlaceOnScreen();
+    // The table's row of the satellite picked, selected again after the rows changed.
+    void SelectChosenRow();
+    void RowPicked(const QItemSelection& selected);
+    void ShowChosen();
 
     std::unique_ptr<Ui::TfrmDetails> ui;
     const TReceiver& Receiver;
     TClock Clock;
     TReceiverHistory Kept;
     TSignalMap Map;
+    TSignalHistory SignalsKept;
     TSatelliteTableModel* Table;
-    QSortFilterProxyModel* Sorted;
-    // Under the charts, one tab each: the restart history and the accuracy about a reference point.
-    QTabWidget* Extras;
+    TSatelliteSortModel* Sorted;
+    // Two pages of their own: the restart history and the accuracy about a reference point.
     TDetailsRestarts* Restarts;
     TDetailsReference* Reference;
     const TRestartHistory* RestartLog = nullptr;
+    std::optional<TSatelliteId> ChosenSatellite;
+    bool Placed = false;
+    bool SelectingRow = false;
     QTimer PendingRefresh, StaleCheck;
     std::int64_t LastRefreshMs = 0;
     bool Refreshed = false;

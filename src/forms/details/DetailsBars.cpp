@@ -9,6 +9,12 @@
 TDetailsBars::TDetailsBars(QWidget* parent) : QWidget(parent) {
     Metrics.HeaderHeight = fontMetrics().height() + 2;
     Metrics.FooterHeight = 2 * fontMetrics().height() + 2;
+    for (const TGnss system : {TGnss::GPS, TGnss::GLONASS, TGnss::Galileo, TGnss::BeiDou, TGnss::QZSS, TGnss::SBAS,
+                               TGnss::NavIC, TGnss::Unknown}) {
+        const std::string_view name = GnssName(system);
+        Metrics.NameWidth = std::max(Metrics.NameWidth, fontMetrics().horizontalAdvance(QString::fromLatin1(
+                                                            name.data(), static_cast<qsizetype>(name.size()))));
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
@@ -21,7 +27,9 @@ bool SameSignal(const TSatellite& a, const TSatellite& b) {
 } // namespace
 
 void TDetailsBars::Show(std::span<const TSatellite> satellites, bool stale) {
+    // A signal without an SNR has no bar: the table lists it.
     std::vector<TSatellite> sorted = SortedBySystem(satellites);
+    std::erase_if(sorted, [](const TSatellite& sat) { return sat.Snr < 0; });
     const bool sameBars = stale == Stale && sorted.size() == Sorted.size() &&
                           std::equal(sorted.begin(), sorted.end(), Sorted.begin(), SameSignal);
     if (!sameBars) {

@@ -1,5 +1,6 @@
-// Signal bars: one per satellite and signal, grouped by constellation, filled when used in the fix, the SNR
-// written on the bar; rows wrap at the width and the scroll area around the view scrolls what does not fit.
+// Signal bars: one per satellite and signal that reports an SNR, grouped by constellation, filled when used in the
+// fix, the SNR written on the bar; rows wrap at the width, each under its constellation's name, and the scroll area
+// around the view scrolls what does not fit.
 #pragma once
 
 #include "DetailsPaint.h"
@@ -12,7 +13,7 @@ class TDetailsBars : public QWidget {
 public:
     explicit TDetailsBars(QWidget* parent = nullptr);
 
-    // Any order: the view sorts them by constellation.
+    // Any order: the view sorts them by constellation and leaves out those without an SNR.
     void Show(std::span<const TSatellite> satellites, bool stale);
     const TBarsLayout& Layout() const { return Laid; }
     const std::vector<TSatellite>& Shown() const { return Sorted; }

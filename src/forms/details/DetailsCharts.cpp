@@ -5,6 +5,7 @@
 #include "views/DetailsGeometry.h"
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPaintEvent>
@@ -34,20 +35,100 @@ QString AxisNumber(double value) {
     return QLocale().toString(value, 'g', 3);
 }
 
+const QColor GridColor(225, 225, 225);
+
+// The ticks fall on whole seconds and minutes: no decimal separator to take from the locale.
+QString MinutesBefore(double seconds, std::int64_t spanMs) {
+    if (seconds == 0) return TDetailsCharts::tr("最新");
+    return spanMs <= 60000 ? TDetailsCharts::tr("%1 s").arg(QString::number(std::lround(seconds)))
+                           : TDetailsCharts::tr("%1 min").arg(QString::number(std::lround(seconds / 60)));
+}
+
+} // namespace
+
 std::int64_t ChartSpan(const TReceiverHistory& history) {
     return history.LatestMs() ? ChartSpanMs(history.Samples().front().TimeMs, *history.LatestMs())
                               : TReceiverHistory::SpanMs;
 }
 
-} // namespace
+std::int64_t ChartBreak(const TReceiverHistory& history) {
+    return BreakAfterMs(EpochMs(history.Samples()));
+}
+
+// The widest number the axis can write, whichever ticks it gets room for.
+int AxisWidth(const QFontMetrics& metrics, double top) {
+    int widest = 0;
+    for (const TTick& tick : ValueTicks(top, 0, 1000, 1))
+        widest = std::max(widest, metrics.horizontalAdvance(AxisNumber(tick.Value)));
+    return widest + 6;
+}
+
+QRect ChartPlot(const QRect& cell, int axisWidth, int lineHeight) {
+    return QRect(cell.left() + axisWidth, cell.top() + lineHeight + 2, cell.width() - axisWidth,
+                 cell.height() - 2 * lineHeight - 4);
+}
+
+void PaintChartFrame(QPainter& painter, TTextCache& texts, const QString& title, const QRect& cell, const QRect& plot,
+                     const TChartAxes& axes) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.setPen(axes.Stale ? StaleColor : QColor(Qt::black));
+    texts.Draw(painter, QPoint(cell.left(), cell.top() + metrics.ascent()), title);
+    if (plot.width() <= 1 || plot.height() <= 1) return;
+    // The ticks' lines are the ground's grid (PlotGround); their numbers stand left of the plot, each centred on its
+    // line, and the times beneath it.
+    for (const TTick& tick : ValueTicks(axes.Top, plot.top(), plot.height(), metrics.height() + 2)) {
+        const QString number = AxisNumber(tick.Value);
+        const int baseline =
+            std::clamp(tick.Pixel + metrics.ascent() / 2, plot.top() + metrics.ascent(), plot.bottom() + 1);
+        texts.Draw(painter, QPoint(plot.left() - 4 - texts.Width(painter, number), baseline), number);
+    }
+    const int labelRoom = texts.Width(painter, MinutesBefore(-600, axes.SpanMs)) + 8;
+    const int timeBaseline = plot.bottom() + 2 + metrics.ascent();
+    for (const TTick& tick : TimeTicks(axes.SpanMs, plot.left(), plot.width(), labelRoom)) {
+        const QString label = MinutesBefore(tick.Value, axes.SpanMs);
+        const int width = texts.Width(painter, label);
+        const int left = std::clamp(tick.Pixel - width / 2, plot.left(), plot.right() + 1 - width);
+        texts.Draw(painter, QPoint(left, timeBaseline), label);
+    }
+}
+
+QImage PlotGround(QSize plot, qreal ratio, int lineHeight, const TChartAxes& axes) {
+    QImage ground(plot * ratio, QImage::Format_RGB32);
+    ground.setDevicePixelRatio(ratio);
+    ground.fill(Qt::white);
+    QPainter painter(&ground);
+    painter.setPen(GridColor);
+    for (const TTick& tick : TimeTicks(axes.SpanMs, 0, plot.width(), 4))
+        painter.drawLine(tick.Pixel, 0, tick.Pixel, plot.height() - 1);
+    for (const TTick& tick : ValueTicks(axes.Top, 0, plot.height(), lineHeight + 2))
+        painter.drawLine(0, tick.Pixel, plot.width() - 1, tick.Pixel);
+    painter.setPen(axes.Stale ? StaleColor : QColor(Qt::black));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(0, 0), plot).adjusted(0, 0, -1, -1));
+    return ground;
+}
+
+void PaintChartLines(QPainter& painter, const std::vector<std::vector<TPointF>>& lines) {
+    for (const std::vector<TPointF>& line : lines) {
+        if (line.size() == 1) {
+            painter.drawPoint(QPointF(line.front().X, line.front().Y));
+            continue;
+        }
+        QPolygonF polygon;
+        polygon.reserve(static_cast<qsizetype>(line.size()));
+        for (const TPointF& point : line)
+            polygon << QPointF(point.X, point.Y);
+        painter.drawPolyline(polygon);
+    }
+}
 
 QList<TChartLayout> HistoryCharts() {
-    return {{QStringLiteral("卫星数：用（蓝）/ 见（灰）"),
+    return {{TDetailsCharts::tr("卫星数：用（蓝）/ 见（灰）"),
              10,
              {{QColor(110, 110, 110), InView}, {QColor(0, 70, 220), Used}}},
             {QStringLiteral("HDOP"), 2, {{QColor(170, 90, 0), Hdop}}},
-            {QStringLiteral("最强四星平均信噪比 dB-Hz"), 50, {{QColor(0, 140, 60), StrongestSnr}}},
-            {QStringLiteral("与平均位置的水平距离 m"), 1, {{QColor(190, 0, 90), Distance}}}};
+            {TDetailsCharts::tr("最强四星平均信噪比 dB-Hz"), 50, {{QColor(0, 140, 60), StrongestSnr}}},
+            {TDetailsCharts::tr("与平均位置的水平距离 m"), 1, {{QColor(190, 0, 90), Distance}}}};
 }
 
 QList<QRect> ChartCells(QSize size, int count) {
@@ -88,6 +169,7 @@ void TDetailsCharts::Show(const TReceiverHistory& history, bool stale) {
     Shown = mark;
     std::vector<TPlacedChart> placed = Place();
     const std::int64_t spanMs = ChartSpan(history);
+    BreakMs = ChartBreak(history);
     const bool sameFrames = placed == Placed && stale == Stale && spanMs == SpanMs;
     Placed = std::move(placed);
     if (stale != Stale) PlotBackdrops.clear();
@@ -112,10 +194,8 @@ std::vector<TDetailsCharts::TPlacedChart> TDetailsCharts::Place() const {
         // Measuring the axis label costs more than the rest: measured again only when it changes.
         const int axisWidth = before < Placed.size() && Placed[before].Top == top
                                   ? Placed[before].Plot.left() - Placed[before].Cell.left()
-                                  : metrics.horizontalAdvance(AxisNumber(top)) + 4;
-        const QRect plot(cell.left() + axisWidth, cell.top() + metrics.height() + 2, cell.width() - axisWidth,
-                         cell.height() - 2 * metrics.height() - 4);
-        placed.push_back({cell, plot, top});
+                                  : AxisWidth(metrics, top);
+        placed.push_back({cell, ChartPlot(cell, axisWidth, metrics.height()), top});
     }
     return placed;
 }
@@ -148,37 +228,18 @@ void TDetailsCharts::paintEvent(QPaintEvent* event) {
 }
 
 const QImage& TDetailsCharts::PlotBackdrop(std::size_t index) {
-    if (PlotBackdrops.size() != Placed.size()) PlotBackdrops.assign(Placed.size(), QImage());
-    QImage& backdrop = PlotBackdrops[index];
+    if (PlotBackdrops.size() != Placed.size()) PlotBackdrops.assign(Placed.size(), {});
+    TGround& ground = PlotBackdrops[index];
     const QSize size = Placed[index].Plot.size();
     const qreal ratio = devicePixelRatioF();
-    if (backdrop.size() == size * ratio) return backdrop;
-    backdrop = QImage(size * ratio, QImage::Format_RGB32);
-    backdrop.setDevicePixelRatio(ratio);
-    backdrop.fill(Qt::white);
-    QPainter painter(&backdrop);
-    const QRect plot(QPoint(0, 0), size);
-    painter.setPen(QColor(220, 220, 220));
-    for (int minute = 1; minute < 10; ++minute)
-        painter.drawLine(plot.width() * minute / 10, plot.top(), plot.width() * minute / 10, plot.bottom());
-    painter.setPen(Stale ? StaleColor : QColor(Qt::black));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot.adjusted(0, 0, -1, -1));
-    return backdrop;
+    const TChartAxes axes{Placed[index].Top, SpanMs, Stale};
+    if (ground.Image.size() == size * ratio && ground.Axes == axes) return ground.Image;
+    ground = {PlotGround(size, ratio, fontMetrics().height(), axes), axes};
+    return ground.Image;
 }
 
 void TDetailsCharts::PaintFrame(QPainter& painter, const TChartLayout& chart, const TPlacedChart& placed) {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QRect &cell = placed.Cell, &plot = placed.Plot;
-    painter.setPen(Stale ? StaleColor : QColor(Qt::black));
-    Texts.Draw(painter, QPoint(cell.left(), cell.top() + metrics.ascent()), chart.Title);
-    if (plot.width() <= 1 || plot.height() <= 1) return;
-    Texts.Draw(painter, QPoint(cell.left(), plot.top() + metrics.ascent()), AxisNumber(placed.Top));
-    Texts.Draw(painter, QPoint(cell.left(), plot.bottom() + 1), QStringLiteral("0"));
-    const int timeBaseline = plot.bottom() + 2 + metrics.ascent();
-    Texts.Draw(painter, QPoint(plot.left(), timeBaseline), QStringLiteral("−%1 min").arg(SpanMs / 60000));
-    const QString now = QStringLiteral("最新");
-    Texts.Draw(painter, QPoint(plot.right() - metrics.horizontalAdvance(now), timeBaseline), now);
+    PaintChartFrame(painter, Texts, chart.Title, placed.Cell, placed.Plot, {placed.Top, SpanMs, Stale});
 }
 
 void TDetailsCharts::PaintPlot(QPainter& painter, std::size_t index) {
@@ -188,7 +249,7 @@ void TDetailsCharts::PaintPlot(QPainter& painter, std::size_t index) {
     const TChartLayout& chart = Charts[static_cast<qsizetype>(index)];
     const std::optional<std::int64_t> end = History ? History->LatestMs() : std::nullopt;
     if (!end) return;
-    const TChartFrame frame{*end, SpanMs, plot.left(), plot.top(), plot.width(), plot.height(), placed.Top};
+    const TChartFrame frame{*end, SpanMs, plot.left(), plot.top(), plot.width(), plot.height(), placed.Top, BreakMs};
     painter.setBrush(Qt::NoBrush);
     // A line's square cap reaches half a pixel past its end: the lines stay inside the plot, which a new sample
     // repaints alone.
@@ -197,17 +258,7 @@ void TDetailsCharts::PaintPlot(QPainter& painter, std::size_t index) {
     for (const TChartSeries& series : chart.Series) {
         painter.setPen(QPen(Stale ? StaleColor : series.Color, 1));
         const auto value = [&](const THistorySample& sample) { return series.Value(*History, sample); };
-        for (const std::vector<TPointF>& line : ChartLines(History->Samples(), value, frame)) {
-            if (line.size() == 1) {
-                painter.drawPoint(QPointF(line.front().X, line.front().Y));
-                continue;
-            }
-            QPolygonF polygon;
-            polygon.reserve(static_cast<qsizetype>(line.size()));
-            for (const TPointF& point : line)
-                polygon << QPointF(point.X, point.Y);
-            painter.drawPolyline(polygon);
-        }
+        PaintChartLines(painter, ChartLines(History->Samples(), value, frame));
     }
     painter.restore();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DetailsPaint.h"
+#include "views/DetailsGeometry.h"
 #include "views/DetailsHistory.h"
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,25 @@ QList<TChartLayout> HistoryCharts();
 QList<QRect> ChartCells(QSize size, int count);
 // The top of a chart's axis: the 1-2-5 step at or above the largest value of its series in the history.
 double ChartTop(const TChartLayout& chart, const TReceiverHistory& history);
+// The time a history's charts span (ChartSpanMs), and the gap beyond which their lines break.
+std::int64_t ChartSpan(const TReceiverHistory& history);
+std::int64_t ChartBreak(const TReceiverHistory& history);
+
+// What every chart of the window draws the same way: the plot within its cell below the title, the axis numbers
+// at its left and the time beneath; the frame with its ticks; the plot's ground with the grid of its ticks.
+int AxisWidth(const QFontMetrics& metrics, double top);
+QRect ChartPlot(const QRect& cell, int axisWidth, int lineHeight);
+struct TChartAxes {
+    double Top;
+    std::int64_t SpanMs;
+    bool Stale;
+    bool operator==(const TChartAxes&) const = default;
+};
+void PaintChartFrame(QPainter& painter, TTextCache& texts, const QString& title, const QRect& cell, const QRect& plot,
+                     const TChartAxes& axes);
+QImage PlotGround(QSize plot, qreal ratio, int lineHeight, const TChartAxes& axes);
+// Lines of points as a chart draws them: a lone point as a dot.
+void PaintChartLines(QPainter& painter, const std::vector<std::vector<TPointF>>& lines);
 
 class TDetailsCharts : public QWidget {
     Q_OBJECT
@@ -63,7 +83,7 @@ private:
     std::vector<TPlacedChart> Place() const;
     void PaintFrame(QPainter& painter, const TChartLayout& chart, const TPlacedChart& placed);
     void PaintPlot(QPainter& painter, std::size_t index);
-    // A plot's white ground, minute lines and frame, kept until its size or the greying changes.
+    // A plot's white ground, grid and frame, kept until its size, its axes or the greying change.
     const QImage& PlotBackdrop(std::size_t index);
 
     QList<TChartLayout> Charts;
@@ -71,7 +91,12 @@ private:
     bool Stale = false;
     THistoryMark Shown;
     std::int64_t SpanMs = TReceiverHistory::SpanMs;
+    std::int64_t BreakMs = 0;
     std::vector<TPlacedChart> Placed;
-    std::vector<QImage> PlotBackdrops;
+    struct TGround {
+        QImage Image;
+        TChartAxes Axes;
+    };
+    std::vector<TGround> PlotBackdrops;
     TTextCache Texts;
 };

@@ -2,6 +2,7 @@
 
 #include "DetailsPaint.h"
 #include "ErrorBox.h"
+#include "ReceiverWords.h"
 #include "views/DetailsGeometry.h"
 #include "views/DetailsHistory.h"
 #include <algorithm>
@@ -21,21 +22,21 @@ QString Decimal(double value, int decimals) {
 }
 
 QString QualityWords(int quality) {
-    static const QStringList Words{
-        QStringLiteral("无定位"),       QStringLiteral("单点定位"),   QStringLiteral("差分定位"),
-        QStringLiteral("PPS 定位"),     QStringLiteral("RTK 固定解"), QStringLiteral("RTK 浮点解"),
-        QStringLiteral("推算（估计）"), QStringLiteral("手动输入"),   QStringLiteral("模拟")};
-    return quality >= 0 && quality < Words.size() ? Words[quality] : QStringLiteral("未知（%1）").arg(quality);
+    const QStringList Words{
+        TDetailsFix::tr("无定位"),       TDetailsFix::tr("单点定位"),   TDetailsFix::tr("差分定位"),
+        TDetailsFix::tr("PPS 定位"),     TDetailsFix::tr("RTK 固定解"), TDetailsFix::tr("RTK 浮点解"),
+        TDetailsFix::tr("推算（估计）"), TDetailsFix::tr("手动输入"),   TDetailsFix::tr("模拟")};
+    return quality >= 0 && quality < Words.size() ? Words[quality] : TDetailsFix::tr("未知（%1）").arg(quality);
 }
 
 QString ModeWords(int mode) {
     switch (mode) {
     case 2:
-        return QStringLiteral("二维");
+        return TDetailsFix::tr("二维");
     case 3:
-        return QStringLiteral("三维");
+        return TDetailsFix::tr("三维");
     default:
-        return QStringLiteral("无定位");
+        return TDetailsFix::tr("无定位");
     }
 }
 
@@ -58,7 +59,7 @@ void AddSatelliteCounts(QList<TFixRow>& rows, std::span<const TSatellite> satell
         if (all && used == 0) used = fixUsed;
         return QStringLiteral("%1 / %2").arg(used).arg(inView || !all ? QString::number(inView) : None);
     };
-    rows.append({QStringLiteral("卫星 用/见"), count([](const TSkySatellite&) { return true; }, true)});
+    rows.append({TDetailsFix::tr("卫星 用/见"), count([](const TSkySatellite&) { return true; }, true)});
     for (int rank = 0; rank <= SystemRank(TGnss::Unknown); ++rank)
         for (const TSkySatellite& sat : merged)
             if (SystemRank(sat.System) == rank) {
@@ -88,12 +89,13 @@ QString QualityShares(const TEpochCounts& epochs) {
 }
 
 QString Rejections(const TSentenceCounts& counts) {
-    static const QStringList Reasons{QStringLiteral("校验错"), QStringLiteral("过长"), QStringLiteral("非法字符"),
-                                     QStringLiteral("格式不符")};
     QStringList parts;
     for (std::size_t reason = 0; reason < RejectionCount; ++reason)
-        parts << QStringLiteral("%1 %2").arg(Reasons[static_cast<qsizetype>(reason)]).arg(counts.Rejected[reason]);
-    return QStringLiteral("%1（%2）").arg(counts.RejectedTotal()).arg(parts.join(QStringLiteral("，")));
+        parts
+            << QStringLiteral("%1 %2").arg(RejectionName(static_cast<TRejection>(reason))).arg(counts.Rejected[reason]);
+    return TDetailsFix::tr("%1（%2）")
+        .arg(counts.RejectedTotal())
+        .arg(parts.join(TDetailsFix::tr("，", "between the reasons")));
 }
 
 } // namespace
@@ -135,53 +137,52 @@ QList<TFixRow> FixPanelRows(const TFixFigures& f) {
                                            .arg(fix.Minute, 2, 10, QChar(u'0'))
                                            .arg(Decimal(fix.Second, 2).rightJustified(5, u'0'))
                                      : QString();
-    rows.append({QStringLiteral("UTC 日期时间"), (date + time).isEmpty() ? None : (date + time).trimmed()});
+    rows.append({TDetailsFix::tr("UTC 日期时间"), (date + time).isEmpty() ? None : (date + time).trimmed()});
     if (fix.HasPosition) {
-        rows.append({QStringLiteral("纬度"),
+        rows.append({TDetailsFix::tr("纬度"),
                      Decimal(fix.Latitude, 8) + QStringLiteral("°  ") + DegreesMinutesSeconds(fix.Latitude, 'N', 'S')});
-        rows.append({QStringLiteral("经度"), Decimal(fix.Longitude, 8) + QStringLiteral("°  ") +
-                                                 DegreesMinutesSeconds(fix.Longitude, 'E', 'W')});
+        rows.append({TDetailsFix::tr("经度"), Decimal(fix.Longitude, 8) + QStringLiteral("°  ") +
+                                                  DegreesMinutesSeconds(fix.Longitude, 'E', 'W')});
     } else {
-        rows.append({QStringLiteral("纬度"), None});
-        rows.append({QStringLiteral("经度"), None});
+        rows.append({TDetailsFix::tr("纬度"), None});
+        rows.append({TDetailsFix::tr("经度"), None});
     }
-    rows.append({QStringLiteral("海拔（平均海面）"),
+    rows.append({TDetailsFix::tr("海拔（平均海面）"),
                  fix.HasAltitude ? Decimal(fix.AltitudeMsl, 1) + QStringLiteral(" m") : None});
-    rows.append({QStringLiteral("大地水准面差距"),
+    rows.append({TDetailsFix::tr("大地水准面差距"),
                  fix.HasAltitude ? Decimal(fix.GeoidSeparation, 1) + QStringLiteral(" m") : None});
-    rows.append({QStringLiteral("速度"), Decimal(fix.SpeedKnots, 2) + QStringLiteral(" kn  ") +
-                                             Decimal(fix.SpeedKnots * KilometresPerNauticalMile, 2) +
-                                             QStringLiteral(" km/h")});
-    rows.append({QStringLiteral("航向"), fix.HasCourse && fix.SpeedKnots >= CourseMinimumKnots
-                                             ? Decimal(fix.CourseDegrees, 1) + QStringLiteral("°")
-                                             : None});
+    rows.append({TDetailsFix::tr("速度"), Decimal(fix.SpeedKnots, 2) + QStringLiteral(" kn  ") +
+                                              Decimal(fix.SpeedKnots * KilometresPerNauticalMile, 2) +
+                                              QStringLiteral(" km/h")});
+    rows.append({TDetailsFix::tr("航向"), fix.HasCourse && fix.SpeedKnots >= CourseMinimumKnots
+                                              ? Decimal(fix.CourseDegrees, 1) + QStringLiteral("°")
+                                              : None});
     // Where the antennas point, from a receiver with two of them (or a gyro): shown standing still too.
-    rows.append({QCoreApplication::translate("TDetailsFix", "真航向"),
-                 fix.HasHeading ? Decimal(fix.HeadingDegrees, 1) + QStringLiteral("°") : None});
-    rows.append({QStringLiteral("定位质量"), QualityWords(fix.Quality)});
-    rows.append({QStringLiteral("定位模式"), ModeWords(fix.Mode)});
+    rows.append({TDetailsFix::tr("真航向"), fix.HasHeading ? Decimal(fix.HeadingDegrees, 1) + QStringLiteral("°") : None});
+    rows.append({TDetailsFix::tr("定位质量"), QualityWords(fix.Quality)});
+    rows.append({TDetailsFix::tr("定位模式"), ModeWords(fix.Mode)});
     rows.append({QStringLiteral("PDOP / HDOP / VDOP"), Decimal(fix.Pdop, 2) + QStringLiteral(" / ") +
                                                            Decimal(fix.Hdop, 2) + QStringLiteral(" / ") +
                                                            Decimal(fix.Vdop, 2)});
     AddSatelliteCounts(rows, f.Satellites, fix.SatellitesUsed);
-    rows.append({QStringLiteral("首次定位时间"), f.TimeToFirstFixSeconds
-                                                     ? Decimal(*f.TimeToFirstFixSeconds, 1) + QStringLiteral(" s")
-                                                     : QStringLiteral("尚未定位")});
-    rows.append({QStringLiteral("定位可用率"), Availability(f)});
-    rows.append({QCoreApplication::translate("TDetailsFix", "定位类型占比"), QualityShares(f.Epochs)});
+    rows.append({TDetailsFix::tr("首次定位时间"), f.TimeToFirstFixSeconds
+                                                      ? Decimal(*f.TimeToFirstFixSeconds, 1) + QStringLiteral(" s")
+                                                      : TDetailsFix::tr("尚未定位")});
+    rows.append({TDetailsFix::tr("定位可用率"), Availability(f)});
+    rows.append({TDetailsFix::tr("定位类型占比"), QualityShares(f.Epochs)});
     if (f.Gst.Present) {
         const TGstFigures& g = f.Gst;
-        rows.append({QStringLiteral("GST 纬/经/高 σ"), Decimal(g.LatitudeSigma, 2) + QStringLiteral(" / ") +
-                                                           Decimal(g.LongitudeSigma, 2) + QStringLiteral(" / ") +
-                                                           Decimal(g.AltitudeSigma, 2) + QStringLiteral(" m")});
-        rows.append({QStringLiteral("GST 误差椭圆"), Decimal(g.SemiMajor, 2) + QStringLiteral(" × ") +
-                                                         Decimal(g.SemiMinor, 2) + QStringLiteral(" m，") +
-                                                         Decimal(g.Orientation, 1) + QStringLiteral("°")});
-        rows.append({QStringLiteral("GST 伪距 RMS"), Decimal(g.RangeRms, 2)});
+        rows.append({TDetailsFix::tr("GST 纬/经/高 σ"), Decimal(g.LatitudeSigma, 2) + QStringLiteral(" / ") +
+                                                            Decimal(g.LongitudeSigma, 2) + QStringLiteral(" / ") +
+                                                            Decimal(g.AltitudeSigma, 2) + QStringLiteral(" m")});
+        rows.append({TDetailsFix::tr("GST 误差椭圆"),
+                     TDetailsFix::tr("%1 × %2 m，%3°")
+                         .arg(Decimal(g.SemiMajor, 2), Decimal(g.SemiMinor, 2), Decimal(g.Orientation, 1))});
+        rows.append({TDetailsFix::tr("GST 伪距 RMS"), Decimal(g.RangeRms, 2)});
     }
     rows.append(
-        {QStringLiteral("最新 TXT"), f.TextMessages.empty() ? None : QString::fromLatin1(f.TextMessages.back())});
-    rows.append({QStringLiteral("拒收语句"), Rejections(f.Counts)});
+        {TDetailsFix::tr("最新 TXT"), f.TextMessages.empty() ? None : QString::fromLatin1(f.TextMessages.back())});
+    rows.append({TDetailsFix::tr("拒收语句"), Rejections(f.Counts)});
     return rows;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,6 +16,18 @@ QPolygonF RegularPolygon(QPointF centre, double radius, int corners, double firs
     QPolygonF polygon;
     for (int corner = 0; corner < corners; ++corner) {
         const double angle = (firstDegrees + 360.0 * corner / corners) * std::numbers::pi / 180;
+        polygon << centre + QPointF(std::sin(angle) * radius, -std::cos(angle) * radius);
+    }
+    polygon << polygon.front();
+    return polygon;
+}
+
+// A star of the given points, its outer corners on the outer radius and the inner ones between them.
+QPolygonF Star(QPointF centre, double outer, double inner, int points) {
+    QPolygonF polygon;
+    for (int corner = 0; corner < 2 * points; ++corner) {
+        const double angle = 180.0 * corner / points * std::numbers::pi / 180;
+        const double radius = corner % 2 ? inner : outer;
         polygon << centre + QPointF(std::sin(angle) * radius, -std::cos(angle) * radius);
     }
     polygon << polygon.front();
@@ -40,6 +53,10 @@ const QStaticText& TTextCache::Laid(const QPainter& painter, const QString& text
 
 void TTextCache::Draw(QPainter& painter, QPoint baseline, const QString& text) {
     painter.drawStaticText(baseline - QPoint(0, painter.fontMetrics().ascent()), Laid(painter, text));
+}
+
+int TTextCache::Width(const QPainter& painter, const QString& text) {
+    return static_cast<int>(std::ceil(Laid(painter, text).size().width()));
 }
 
 void TTextCache::DrawCentred(QPainter& painter, const QRect& rect, const QString& text) {
@@ -137,7 +154,7 @@ QPainterPath MarkerPath(TGnss system, QPointF centre, double radius) {
         path.addPolygon(RegularPolygon(centre, radius * 1.1, 5, 0));
         break;
     case TGnss::NavIC:
-        path.addPolygon(RegularPolygon(centre, radius * 1.1, 6, 30));
+        path.addPolygon(Star(centre, radius * 1.45, radius * 0.6, 5));
         break;
     case TGnss::Unknown: {
         const double arm = radius / 3;
@@ -209,7 +226,8 @@ int PaintSnrLegend(QPainter& painter, QPoint topLeft, int width, bool stale) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height();
     painter.setPen(stale ? StaleColor : QColor(Qt::black));
-    painter.drawText(topLeft + QPoint(0, metrics.ascent()), QStringLiteral("信噪比 dB-Hz"));
+    painter.drawText(topLeft + QPoint(0, metrics.ascent()),
+                     QCoreApplication::translate("DetailsPaint", "信噪比 dB-Hz"));
     int y = topLeft.y() + line + 2;
     const int swatch = std::min(14, width / 4);
     for (int snr = SnrScaleHigh + 5; snr >= SnrScaleLow - 5; snr -= 10) {
@@ -221,6 +239,7 @@ int PaintSnrLegend(QPainter& painter, QPoint topLeft, int width, bool stale) {
         y += line;
     }
     painter.fillRect(QRect(topLeft.x(), y, swatch, line - 2), stale ? StaleColor : SnrColor(-1));
-    painter.drawText(QPoint(topLeft.x() + swatch + 4, y + metrics.ascent() - 1), QStringLiteral("未跟踪"));
+    painter.drawText(QPoint(topLeft.x() + swatch + 4, y + metrics.ascent() - 1),
+                     QCoreApplication::translate("DetailsPaint", "未跟踪"));
     return y + line - topLeft.y();
 }

@@ -26,6 +26,8 @@ public:
     void Draw(QPainter& painter, QPoint baseline, const QString& text);
     // Centred across the rectangle, its top at the rectangle's top.
     void DrawCentred(QPainter& painter, const QRect& rect, const QString& text);
+    // The text's width as drawn, measured once.
+    int Width(const QPainter& painter, const QString& text);
 
 private:
     const QStaticText& Laid(const QPainter& painter, const QString& text);
@@ -73,7 +75,7 @@ QColor SnrColor(int snr);
 inline constexpr int SnrScaleLow = 10, SnrScaleHigh = 45;
 
 // The marker of a constellation centred on a point: GPS circle, GLONASS square, Galileo diamond, BeiDou
-// triangle, QZSS triangle pointing down, SBAS pentagon, NavIC hexagon, others a cross.
+// triangle, QZSS triangle pointing down, SBAS pentagon, NavIC five-pointed star, others a cross.
 QPainterPath MarkerPath(TGnss system, QPointF centre, double radius);
 // Filled in the colour when used in the fix, its outline alone when not.
 void PaintMarker(QPainter& painter, TGnss system, QPointF centre, double radius, const QColor& color, bool used);

@@ -18,10 +18,6 @@
 
 namespace {
 
-QString Translated(const char* text) {
-    return QCoreApplication::translate("TDetailsReference", text);
-}
-
 QString SignedMetres(double value) {
     return (value > 0 ? QStringLiteral("+") : QString()) + Metres(value);
 }
@@ -46,23 +42,27 @@ const char* const HeightKey = "reference/height";
 } // namespace
 
 QString ReferenceFiguresText(const std::optional<TReferencePoint>& reference, const TReferenceAccuracy& accuracy) {
-    if (!reference) return Translated("未设参考点：输入纬度、经度（和海拔）后按“设为参考点”，或取本轮平均位置");
-    if (accuracy.Samples == 0) return Translated("相对参考点：尚无定位");
+    if (!reference)
+        return QCoreApplication::translate("TDetailsReference",
+                                           "未设参考点：输入纬度、经度（和海拔）后按“设为参考点”，或取本轮平均位置");
+    if (accuracy.Samples == 0) return QCoreApplication::translate("TDetailsReference", "相对参考点：尚无定位");
     QStringList lines{
-        Translated("相对参考点（样本 %1）").arg(accuracy.Samples),
+        QCoreApplication::translate("TDetailsReference", "相对参考点（样本 %1）").arg(accuracy.Samples),
         QStringLiteral("CEP50 %1   CEP95 %2   2DRMS %3")
             .arg(Metres(accuracy.Cep50), Metres(accuracy.Cep95), Metres(accuracy.Drms2)),
-        Translated("平均位置偏离 %1（东 %2，北 %3）")
+        QCoreApplication::translate("TDetailsReference", "平均位置偏离 %1（东 %2，北 %3）")
             .arg(Metres(accuracy.MeanDistance), SignedMetres(accuracy.MeanOffset.East),
                  SignedMetres(accuracy.MeanOffset.North)),
     };
     if (accuracy.MeanVerticalError)
-        lines << Translated("垂直误差：平均 %1，RMS %2（样本 %3）")
+        lines << QCoreApplication::translate("TDetailsReference", "垂直误差：平均 %1，RMS %2（样本 %3）")
                      .arg(SignedMetres(*accuracy.MeanVerticalError), Metres(*accuracy.VerticalRms))
                      .arg(accuracy.HeightSamples);
     else
-        lines << (reference->Height ? Translated("垂直误差：定位没有海拔") : Translated("垂直误差：参考点未给海拔"));
-    lines << Translated("散点以参考点为圆心，北向上：绿圈 CEP50，橙圈 CEP95，红叉平均位置，外圈 %1")
+        lines << (reference->Height ? QCoreApplication::translate("TDetailsReference", "垂直误差：定位没有海拔")
+                                    : QCoreApplication::translate("TDetailsReference", "垂直误差：参考点未给海拔"));
+    lines << QCoreApplication::translate("TDetailsReference",
+                                         "散点以参考点为圆心，北向上：绿圈 CEP50，橙圈 CEP95，红叉平均位置，外圈 %1")
                  .arg(Metres(ReceiverPanel::ScatterScale({.Samples = accuracy.Samples, .Cep95 = accuracy.Cep95})));
     return lines.join(u'\n');
 }
@@ -103,7 +103,7 @@ void TReferenceScatter::paintEvent(QPaintEvent*) {
 TDetailsReference::TDetailsReference(QWidget* parent)
     : QWidget(parent), Latitude(new QLineEdit(this)), Longitude(new QLineEdit(this)), Height(new QLineEdit(this)),
       FiguresLine(new QLabel(this)), Scatter(new TReferenceScatter(this)),
-      Chart(new TDetailsCharts(this, {{Translated("与参考点的水平误差 m"),
+      Chart(new TDetailsCharts(this, {{QCoreApplication::translate("TDetailsReference", "与参考点的水平误差 m"),
                                        1,
                                        {{QColor(190, 0, 90), [this](const TReceiverHistory&, const THistorySample& s) {
                                              return PointPlane && s.HasPosition
@@ -116,22 +116,23 @@ TDetailsReference::TDetailsReference(QWidget* parent)
     FiguresLine->setObjectName(QStringLiteral("lblReferenceFigures"));
     FiguresLine->setTextFormat(Qt::PlainText);
     FiguresLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Latitude->setPlaceholderText(Translated("度，南为负"));
-    Longitude->setPlaceholderText(Translated("度，西为负"));
-    Height->setPlaceholderText(Translated("米，可不填"));
-    auto* set = new QPushButton(Translated("设为参考点"), this);
-    auto* mean = new QPushButton(Translated("取本轮平均位置"), this);
-    auto* clear = new QPushButton(Translated("清除"), this);
+    Latitude->setPlaceholderText(QCoreApplication::translate("TDetailsReference", "度，南为负"));
+    Longitude->setPlaceholderText(QCoreApplication::translate("TDetailsReference", "度，西为负"));
+    Height->setPlaceholderText(QCoreApplication::translate("TDetailsReference", "米，可不填"));
+    auto* set = new QPushButton(QCoreApplication::translate("TDetailsReference", "设为参考点"), this);
+    auto* mean = new QPushButton(QCoreApplication::translate("TDetailsReference", "取本轮平均位置"), this);
+    auto* clear = new QPushButton(QCoreApplication::translate("TDetailsReference", "清除"), this);
     set->setObjectName(QStringLiteral("btnSetReference"));
     mean->setObjectName(QStringLiteral("btnReferenceFromMean"));
     clear->setObjectName(QStringLiteral("btnClearReference"));
 
     auto* point = new QGridLayout;
-    point->addWidget(new QLabel(Translated("参考点纬度"), this), 0, 0);
+    point->addWidget(new QLabel(QCoreApplication::translate("TDetailsReference", "参考点纬度"), this), 0, 0);
     point->addWidget(Latitude, 0, 1);
-    point->addWidget(new QLabel(Translated("经度"), this), 1, 0);
+    point->addWidget(new QLabel(QCoreApplication::translate("TDetailsReference", "经度"), this), 1, 0);
     point->addWidget(Longitude, 1, 1);
-    point->addWidget(new QLabel(Translated("海拔（平均海平面以上）"), this), 2, 0);
+    point->addWidget(new QLabel(QCoreApplication::translate("TDetailsReference", "海拔（平均海平面以上）"), this), 2,
+                     0);
     point->addWidget(Height, 2, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {set, mean, clear})
@@ -165,18 +166,23 @@ TDetailsReference::TDetailsReference(QWidget* parent)
 void TDetailsReference::SetReference(const QString& latitude, const QString& longitude, const QString& height) {
     const std::optional<double> lat = Typed(latitude), lon = Typed(longitude);
     if (!lat || std::fabs(*lat) > 90)
-        throw std::runtime_error(Translated("纬度须是 -90 到 90 之间的度数").toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("TDetailsReference", "纬度须是 -90 到 90 之间的度数").toStdString());
     if (!lon || std::fabs(*lon) > 180)
-        throw std::runtime_error(Translated("经度须是 -180 到 180 之间的度数").toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("TDetailsReference", "经度须是 -180 到 180 之间的度数").toStdString());
     const std::optional<double> metres = Typed(height);
     if (!height.trimmed().isEmpty() && !metres)
-        throw std::runtime_error(Translated("海拔须是米数，或不填").toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("TDetailsReference", "海拔须是米数，或不填").toStdString());
     Keep(TReferencePoint{*lat, *lon, metres});
 }
 
 void TDetailsReference::UseRunMean() {
     const std::optional<TReferencePoint> mean = Track.Mean();
-    if (!mean) throw std::runtime_error(Translated("本轮尚无定位，没有平均位置").toStdString());
+    if (!mean)
+        throw std::runtime_error(
+            QCoreApplication::translate("TDetailsReference", "本轮尚无定位，没有平均位置").toStdString());
     Keep(mean);
 }
 

@@ -11,12 +11,8 @@
 
 namespace {
 
-QString Translated(const char* text) {
-    return QCoreApplication::translate("TDetailsRestarts", text);
-}
-
 QString Seconds(double seconds) {
-    return Translated("%1 秒").arg(Decimal(seconds, 1));
+    return QCoreApplication::translate("TDetailsRestarts", "%1 秒").arg(Decimal(seconds, 1));
 }
 
 // The wall-clock time of a moment on the model's steady clock.
@@ -26,8 +22,9 @@ QString TimeOfDay(std::int64_t ms, std::int64_t nowMs) {
 
 QString Outcome(const TRestartRecord& record, std::int64_t nowMs) {
     if (record.TimeToFirstFixSeconds) return Seconds(*record.TimeToFirstFixSeconds);
-    if (record.Interrupted) return Translated("未定位即中断");
-    return Translated("等待定位（已 %1）").arg(Seconds(double(nowMs - record.SentMs) / 1000));
+    if (record.Interrupted) return QCoreApplication::translate("TDetailsRestarts", "未定位即中断");
+    return QCoreApplication::translate("TDetailsRestarts", "等待定位（已 %1）")
+        .arg(Seconds(double(nowMs - record.SentMs) / 1000));
 }
 
 } // namespace
@@ -38,13 +35,14 @@ QStringList RestartRow(const TRestartRecord& record, std::int64_t nowMs) {
 }
 
 QString LatestRestartText(const TRestartHistory& history, std::int64_t nowMs) {
-    if (history.Records().empty()) return Translated("尚未重启接收机：功能 → 重启接收机");
+    if (history.Records().empty())
+        return QCoreApplication::translate("TDetailsRestarts", "尚未重启接收机：功能 → 重启接收机");
     const TRestartRecord& latest = history.Records().back();
     QString text =
-        Translated("最近一次：%1（%2），%3 发送，")
+        QCoreApplication::translate("TDetailsRestarts", "最近一次：%1（%2），%3 发送，")
             .arg(RestartKindTitle(latest.Kind), FamilyTitle(*latest.Family), TimeOfDay(latest.SentMs, nowMs));
     if (!latest.TimeToFirstFixSeconds) return text + Outcome(latest, nowMs);
-    return text + Translated("首次定位 %1，定位卫星 %2 颗")
+    return text + QCoreApplication::translate("TDetailsRestarts", "首次定位 %1，定位卫星 %2 颗")
                       .arg(Seconds(*latest.TimeToFirstFixSeconds))
                       .arg(latest.SatellitesAtFix);
 }
@@ -54,7 +52,7 @@ QString RestartSummaryText(const TRestartHistory& history) {
     for (const TRestartKind kind : RestartKinds) {
         const TTtffSummary summary = history.Summary(kind);
         if (summary.Count == 0) continue;
-        lines << Translated("%1 %2 次定位：最短 %3，中位 %4，90% %5，最长 %6")
+        lines << QCoreApplication::translate("TDetailsRestarts", "%1 %2 次定位：最短 %3，中位 %4，90% %5，最长 %6")
                      .arg(RestartKindTitle(kind))
                      .arg(summary.Count)
                      .arg(Seconds(summary.Min), Seconds(summary.Median), Seconds(summary.Percentile90),
@@ -74,8 +72,11 @@ TDetailsRestarts::TDetailsRestarts(QWidget* parent)
     LatestLine->setObjectName(QStringLiteral("lblLatestRestart"));
     Summary->setObjectName(QStringLiteral("lblRestartSummary"));
     Rows->setObjectName(QStringLiteral("tblRestarts"));
-    Rows->setHorizontalHeaderLabels({Translated("类型"), Translated("接收机"), Translated("发送时间"),
-                                     Translated("首次定位时间"), Translated("定位卫星数")});
+    Rows->setHorizontalHeaderLabels({QCoreApplication::translate("TDetailsRestarts", "类型"),
+                                     QCoreApplication::translate("TDetailsRestarts", "接收机"),
+                                     QCoreApplication::translate("TDetailsRestarts", "发送时间"),
+                                     QCoreApplication::translate("TDetailsRestarts", "首次定位时间"),
+                                     QCoreApplication::translate("TDetailsRestarts", "定位卫星数")});
     Rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     Rows->verticalHeader()->setVisible(false);

@@ -155,7 +155,7 @@ void TDetailsSignalMap::Paint(QPainter& painter) {
     const QPoint row = layout.Legend.topLeft() + QPoint(0, used + 2);
     painter.fillRect(QRect(row, QSize(14, metrics.height() - 2)), NoDataColor);
     painter.setPen(Stale ? StaleColor : QColor(Qt::black));
-    painter.drawText(row + QPoint(18, metrics.ascent() - 1), QStringLiteral("无卫星经过"));
+    painter.drawText(row + QPoint(18, metrics.ascent() - 1), tr("无卫星经过"));
     painter.drawText(layout.Beneath, Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("本次定位以来各 %1° 天区的平均信噪比").arg(TSignalMap::CellDegrees));
+                     tr("本次定位以来各 %1° 天区的平均信噪比").arg(TSignalMap::CellDegrees));
 }

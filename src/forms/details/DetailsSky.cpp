@@ -2,13 +2,19 @@
 
 #include "ErrorBox.h"
 #include "views/DetailsGeometry.h"
+#include "views/SkyLabels.h"
+#include <algorithm>
 #include <QEvent>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 
 namespace {
 
 const QColor GridColor(0, 128, 0);
+const QColor GuideColor(150, 150, 150);
+const QColor SelectionColor(0, 90, 255);
 
 QString ShapeName(TGnss system) {
     return QString::fromLatin1(GnssName(system).data(), static_cast<qsizetype>(GnssName(system).size()));
@@ -23,7 +29,7 @@ QString UnplacedList(const std::vector<TSkySatellite>& satellites) {
             names << QStringLiteral("%1%2")
                          .arg(QChar::fromLatin1(SystemLetter(sat.System)))
                          .arg(sat.Svid, 2, 10, QChar(u'0'));
-    return names.isEmpty() ? QString() : QStringLiteral("无方位：") + names.join(u' ');
+    return names.isEmpty() ? QString() : TDetailsSky::tr("无方位：%1").arg(names.join(u' '));
 }
 
 TDetailsSky::TDetailsSky(QWidget* parent) : QWidget(parent) {
@@ -38,7 +44,57 @@ void TDetailsSky::Show(std::vector<TSkySatellite> satellites, bool stale) {
     if (stale != Stale) Backdrop.Forget();
     Satellites = std::move(satellites);
     Stale = stale;
+    PlaceLabels();
     update();
+}
+
+void TDetailsSky::Select(std::optional<TSatelliteId> satellite) {
+    if (satellite == Selected) return;
+    Selected = satellite;
+    update();
+}
+
+void TDetailsSky::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceLabels();
+}
+
+// The numbers go where they cover no other number and no marker, within the plot's side of the view.
+void TDetailsSky::PlaceLabels() {
+    const TPolarLayout layout = Layout();
+    const QFontMetrics metrics = fontMetrics();
+    Placed.clear();
+    std::vector<TPointF> markers;
+    std::vector<TSizeF> sizes;
+    for (std::size_t index = 0; index < Satellites.size(); ++index) {
+        const TSkySatellite& sat = Satellites[index];
+        if (!HasSkyPlace(sat.Elevation, sat.Azimuth)) continue;
+        const QPoint at = SkyPixel(layout, sat.Elevation, sat.Azimuth);
+        Placed.push_back({{sat.System, sat.Svid}, index, at, std::nullopt});
+        markers.push_back({double(at.x()), double(at.y())});
+        sizes.push_back({double(metrics.horizontalAdvance(QString::number(sat.Svid))), double(metrics.height())});
+    }
+    const TRectF bounds{0, 0, double(layout.Legend.left()), double(layout.Beneath.top())};
+    const std::vector<std::optional<TPointF>> places = ::PlaceLabels(markers, sizes, MarkerRadius + 1, bounds);
+    for (std::size_t index = 0; index < Placed.size(); ++index)
+        if (places[index])
+            Placed[index].Label = QRectF(places[index]->X, places[index]->Y, sizes[index].Width, sizes[index].Height);
+}
+
+void TDetailsSky::mousePressEvent(QMouseEvent* event) {
+    // The nearest marker within a marker's width of the click.
+    const QPointF at = event->position();
+    const TLabelled* nearest = nullptr;
+    double nearestDistance = 4 * MarkerRadius * MarkerRadius;
+    for (const TLabelled& sat : Placed) {
+        const QPointF d = at - sat.Marker;
+        const double distance = QPointF::dotProduct(d, d);
+        if (distance > nearestDistance) continue;
+        nearest = &sat;
+        nearestDistance = distance;
+    }
+    if (nearest) emit SatelliteChosen(nearest->Satellite);
+    QWidget::mousePressEvent(event);
 }
 
 TPolarLayout TDetailsSky::Layout() const {
@@ -47,6 +103,7 @@ TPolarLayout TDetailsSky::Layout() const {
 
 void TDetailsSky::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Backdrop.Forget();
+    if (event->type() == QEvent::FontChange) PlaceLabels();
     QWidget::changeEvent(event);
 }
 
@@ -62,14 +119,29 @@ void TDetailsSky::Paint(QPainter& painter) {
     painter.drawImage(0, 0, Backdrop.Of(*this, [&](QPainter& backdrop) { PaintBackdrop(backdrop, layout); }));
     const QFontMetrics metrics = painter.fontMetrics();
     const QColor ink = Stale ? StaleColor : QColor(Qt::black);
-    painter.setPen(ink);
-    for (const TSkySatellite& sat : Satellites) {
-        if (!HasSkyPlace(sat.Elevation, sat.Azimuth)) continue;
-        const QPoint at = SkyPixel(layout, sat.Elevation, sat.Azimuth);
-        Markers.Draw(painter, sat.System, at, MarkerRadius, Stale ? StaleColor : SnrColor(sat.Snr), sat.Used);
-        Texts.Draw(painter, at + QPoint(static_cast<int>(MarkerRadius) + 3, metrics.ascent() / 2),
-                   QString::number(sat.Svid));
+    for (const TLabelled& placed : Placed) {
+        const TSkySatellite& sat = Satellites[placed.Index];
+        Markers.Draw(painter, sat.System, placed.Marker, MarkerRadius, Stale ? StaleColor : SnrColor(sat.Snr),
+                     sat.Used);
+        if (!placed.Label) continue;
+        const QRectF& label = *placed.Label;
+        // A number moved away from its marker by the crowd is tied to it by a thin line.
+        const QPointF nearest(std::clamp<double>(placed.Marker.x(), label.left(), label.right()),
+                              std::clamp<double>(placed.Marker.y(), label.top(), label.bottom()));
+        if (QLineF(placed.Marker, nearest).length() > MarkerRadius + 4) {
+            painter.setPen(GuideColor);
+            painter.drawLine(QLineF(placed.Marker, nearest));
+        }
+        painter.setPen(ink);
+        Texts.Draw(painter, QPoint(int(label.left()), int(label.top()) + metrics.ascent()), QString::number(sat.Svid));
     }
+    for (const TLabelled& placed : Placed)
+        if (placed.Satellite == Selected) {
+            painter.setPen(QPen(Stale ? StaleColor : SelectionColor, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(placed.Marker), MarkerRadius + 5, MarkerRadius + 5);
+        }
+    painter.setPen(ink);
     const QString unplaced = UnplacedList(Satellites);
     if (!unplaced.isEmpty())
         painter.drawText(layout.Beneath, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, unplaced);
@@ -91,7 +163,7 @@ void TDetailsSky::PaintBackdrop(QPainter& painter, const TPolarLayout& layout) {
                    ShapeName(system));
         row.ry() += line;
     }
-    Texts.Draw(painter, row + QPoint(0, metrics.ascent() + 1), QStringLiteral("实心：参与定位"));
+    Texts.Draw(painter, row + QPoint(0, metrics.ascent() + 1), tr("实心：参与定位"));
     row.ry() += line + 4;
     PaintSnrLegend(painter, row, layout.Legend.width(), Stale);
 }

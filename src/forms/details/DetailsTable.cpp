@@ -17,6 +17,10 @@ QVariant Optional(int value) {
 
 } // namespace
 
+TSatelliteTableModel::TSatelliteTableModel(QObject* parent)
+    : QAbstractTableModel(parent), Headers{tr("系统"),  tr("编号"),   tr("信号"), tr("仰角°"),
+                                           tr("方位°"), tr("信噪比"), tr("定位"), tr("在视 s")} {}
+
 void TSatelliteTableModel::Show(std::span<const TSatellite> satellites, std::int64_t nowMs, bool stale) {
     std::vector<TRow> rows;
     rows.reserve(satellites.size());
@@ -124,7 +128,7 @@ QVariant TSatelliteTableModel::Display(const TRow& row, int column) const {
     case Snr:
         return Optional(sat.Snr);
     case Used:
-        return sat.Used ? QStringLiteral("是") : QString();
+        return sat.Used ? tr("是") : QString();
     case Age:
         return static_cast<int>((NowMs - row.InViewSinceMs) / 1000);
     default:
@@ -143,19 +147,27 @@ QVariant TSatelliteTableModel::SortKey(const TRow& row, int column) const {
         return sat.Used;
     case Age:
         return static_cast<qlonglong>(NowMs - row.InViewSinceMs);
-    default: {
-        // Absent values sort below every value.
-        const QVariant shown = Display(row, column);
-        return shown.isValid() ? shown : QVariant(-1);
-    }
+    default:
+        // Absent values stay absent: the sort puts them last.
+        return Display(row, column);
     }
 }
 
 QVariant TSatelliteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList Headers{QStringLiteral("系统"),  QStringLiteral("编号"),  QStringLiteral("信号"),
-                                     QStringLiteral("仰角°"), QStringLiteral("方位°"), QStringLiteral("信噪比"),
-                                     QStringLiteral("定位"),  QStringLiteral("在视 s")};
-    return Headers.value(section);
+    if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+    // The first click on a figure sorts the most first: the strongest, the highest, the longest in view.
+    if (role == Qt::InitialSortOrderRole)
+        return section == Elevation || section == Snr || section == Age ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    const QStringList headers{tr("系统"),  tr("编号"),   tr("信号"), tr("仰角°"),
+                              tr("方位°"), tr("信噪比"), tr("定位"), tr("在视 s")};
+    return headers.value(section);
+}
+
+bool TSatelliteSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QVariant a = left.data(sortRole()), b = right.data(sortRole());
+    // Without a value, last in either order: the greater ascending, the less descending.
+    if (!a.isValid() || !b.isValid())
+        return sortOrder() == Qt::AscendingOrder ? a.isValid() && !b.isValid() : !a.isValid() && b.isValid();
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QStringList>
 #include <span>
 #include <utility>
 #include <vector>
@@ -17,7 +19,7 @@ public:
     // What the proxy sorts on.
     static constexpr int SortRole = Qt::UserRole;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TSatelliteTableModel(QObject* parent = nullptr);
 
     // The satellites in view at nowMs; a satellite seen before keeps the time it came into view.
     void Show(std::span<const TSatellite> satellites, std::int64_t nowMs, bool stale);
@@ -41,7 +43,20 @@ private:
     QVariant Display(const TRow& row, int column) const;
     QVariant SortKey(const TRow& row, int column) const;
 
+    // In the language the window was made in: the view asks for them at every paint.
+    const QStringList Headers;
     std::vector<TRow> Rows;
     std::int64_t NowMs = 0;
     bool Stale = false;
+};
+
+// Sorts the table on the model's numbers; a row without the value (no SNR, no place in the sky) goes last in either
+// order.
+class TSatelliteSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };

@@ -4,9 +4,12 @@
 #include "FormPlacement.h"
 #include "SerialChoices.h"
 #include "ui_GPS.h"
+#include <algorithm>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -58,6 +61,7 @@ int TextWidthOf(const QComboBox& list) {
 TfrmGPS::TfrmGPS(TComm& Comm1, TUsedPorts& usedPorts, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmGPS>()), Comm1(Comm1), UsedPorts(usedPorts) {
     ui->setupUi(this);
+    PortBoxPlace = ui->ComboBox1->geometry();
     setFont(FormFont());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -71,6 +75,13 @@ TfrmGPS::TfrmGPS(TComm& Comm1, TUsedPorts& usedPorts, QWidget* parent)
     // The text gets the whole edit field: with the line edit's inner margins a name as common as ttyUSB0
     // would miss the layout's 65-pixel box by four pixels; the box's frame still sets it off.
     ui->ComboBox1->lineEdit()->setTextMargins(-LineEditInnerMargin, 0, -LineEditInnerMargin, 0);
+    // A name longer than the box gets the dialog's width while it is edited.
+    ui->ComboBox1->installEventFilter(this);
+    connect(ui->ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { FitPortBox(true); });
+    // Any rate the line takes may be typed; whether it does is told when OK applies it.
+    ui->ComboBox2->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,7}")), ui->ComboBox2));
+    ui->ComboBox2->setCompleter(nullptr);
     ListPorts();
     ShowChoices(ChoicesOf(Comm1.Settings()));
     ShowPortInBox();
@@ -82,7 +93,10 @@ TfrmGPS::TfrmGPS(TComm& Comm1, TUsedPorts& usedPorts, QWidget* parent)
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TfrmGPS::BitBtn2Click);
 }
 
-TfrmGPS::~TfrmGPS() = default;
+TfrmGPS::~TfrmGPS() {
+    // Hidden while still whole: the focus leaving the port box can select the listed name typed there.
+    hide();
+}
 
 // Closes only once everything chosen is in force; a refusal leaves the dialog open for another choice.
 void TfrmGPS::BitBtn1Click() {
@@ -117,6 +131,28 @@ void TfrmGPS::ShowChoices(const TSerialChoices& choices) {
     SelectAdding(*ui->ComboBox4, choices.Parity);
     SelectAdding(*ui->ComboBox5, choices.StopBits);
     SelectAdding(*ui->ComboBox6, choices.FlowControl);
+}
+
+bool TfrmGPS::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        FitPortBox(event->type() == QEvent::FocusIn);
+    return QDialog::eventFilter(watched, event);
+}
+
+// The box keeps its place and the layout's width, growing while its name is edited as far as the right edge of the
+// lists beside it, over them.
+void TfrmGPS::FitPortBox(bool editing) {
+    QComboBox& ports = *ui->ComboBox1;
+    QRect place = PortBoxPlace;
+    if (editing) {
+        const int needed = ports.fontMetrics().horizontalAdvance(ports.currentText()) + ports.width() -
+                           TextWidthOf(ports) + LineEditInnerMargin;
+        place.setWidth(std::clamp(needed, PortBoxPlace.width(), ui->ComboBox4->geometry().right() + 1 - place.left()));
+    }
+    if (place == ports.geometry()) return;
+    ports.setGeometry(place);
+    ports.raise();
+    if (!editing) ports.lineEdit()->setCursorPosition(0);
 }
 
 void TfrmGPS::ShowPortInBox() {

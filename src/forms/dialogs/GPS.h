@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <QDialog>
+#include <QRect>
 
 class TComm;
 struct TCommSettings;
@@ -23,6 +24,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The port box: it widens while it has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BitBtn1Click();
@@ -32,6 +35,7 @@ private:
     void ShowChoices(const TSerialChoices& choices);
     // The port box shows a device short where that fits it; the list and the tooltip hold the full name.
     void ShowPortInBox();
+    void FitPortBox(bool editing);
     QString PortInBox(const QString& listed) const;
     QString ChosenPort() const;
     TSerialChoices Chosen() const;
@@ -41,6 +45,7 @@ private:
     TComm& Comm1;
     TUsedPorts& UsedPorts;
     bool placed = false;
+    QRect PortBoxPlace; // as laid out
 };
 
 // The dialog while it is shown.

@@ -1,4 +1,5 @@
 #include "SerialChoices.h"
+#include "LineChoices.h"
 #include <algorithm>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -27,12 +28,12 @@ template <class T, std::size_t N> QString TextOf(const std::pair<const char*, T>
     return QString::fromLatin1(item->first);
 }
 
+// The value of the item, or the line's refusal of a text that names none.
 template <class T, std::size_t N>
-T ValueOf(const std::pair<const char*, T> (&items)[N], const QString& text, const char* setting) {
+T ValueOf(const std::pair<const char*, T> (&items)[N], const QString& text, ECommsError (*refused)(const QString&)) {
     const auto item =
         std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return text == QLatin1String(i.first); });
-    if (item == std::end(items))
-        throw ECommsError(QStringLiteral("The serial port cannot use %1 %2").arg(text, setting).toStdString());
+    if (item == std::end(items)) throw refused(text);
     return item->second;
 }
 
@@ -51,20 +52,17 @@ TSerialChoices ChoicesOf(const TCommSettings& settings) {
 }
 
 TCommSettings WithChoices(TCommSettings base, const TSerialChoices& choices) {
-    bool rateIsNumber = false;
-    const std::uint32_t rate = choices.BaudRate.toUInt(&rateIsNumber);
-    if (!rateIsNumber || rate == 0)
-        throw ECommsError(QStringLiteral("The serial port cannot use %1 baud").arg(choices.BaudRate).toStdString());
+    const std::optional<std::uint32_t> rate = LineRateNamed(choices.BaudRate);
+    if (!rate) throw RefusedRate(choices.BaudRate);
     base.CommName = choices.CommName;
-    base.BaudRate = rate;
-    base.ByteSize = ValueOf(DataBitsItems, choices.DataBits, "data bits");
-    base.Parity = ValueOf(ParityItems, choices.Parity, "parity");
-    base.StopBits = ValueOf(StopBitsItems, choices.StopBits, "stop bits");
+    base.BaudRate = *rate;
+    base.ByteSize = ValueOf(DataBitsItems, choices.DataBits, RefusedDataBits);
+    base.Parity = ValueOf(ParityItems, choices.Parity, RefusedParity);
+    base.StopBits = ValueOf(StopBitsItems, choices.StopBits, RefusedStopBits);
     const bool xonXoff = choices.FlowControl == QLatin1String(XonXoffFlow);
     const bool ctsRts = choices.FlowControl == QLatin1String(CtsRtsFlow);
     if (!xonXoff && !ctsRts && choices.FlowControl != QLatin1String(NoFlow))
-        throw ECommsError(
-            QStringLiteral("The serial port cannot use %1 flow control").arg(choices.FlowControl).toStdString());
+        throw RefusedFlowControl(choices.FlowControl);
     base.Outx_XonXoffFlow = xonXoff;
     base.Inx_XonXoffFlow = xonXoff;
     base.Outx_CtsFlow = ctsRts;

@@ -9,6 +9,7 @@
 #include "status/ChunkText.h"
 #include "status/NumberFormat.h"
 #include "ui_Main.h"
+#include "views/ConsoleLog.h"
 #include <algorithm>
 #include <QCloseEvent>
 #include <QScopeGuard>
@@ -66,17 +67,19 @@ TfrmMain::TfrmMain(const TPortChoice& port, QWidget* parent)
     ui->centralwidget->setBackgroundRole(QPalette::Button);
     ui->centralwidget->setAutoFillBackground(true);
     ui->N1->insertSeparator(ui->N6)->setObjectName(QStringLiteral("N5"));
+    MakeStatusLine();
     // Before the receive handler, whose error box would let later chunks overtake the one it is handling.
     ConnectRecording();
     ConnectHandlers();
     ConnectRestarts();
     WatchSource();
+    ConnectPortTries();
     if (port.CommName) UsedPorts.Keep(*port.CommName);
     ReadDecimalSeparator();
 
     frmMain = this;
     Guard([this] { FormCreate(this); });
-    PortChanged();
+    AwaitPortIfAbsent();
     ViewsTick.start(1000);
 }
 
@@ -86,6 +89,15 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ConnectHandlers() {
+    FeedCallbacks.OnFix = [this](const TFix& fix) {
+        Views.FixReceived(fix);
+        emit FixReceived(fix);
+    };
+    FeedCallbacks.OnSentence = [this](std::string_view sentence, std::optional<TRejection> rejected) {
+        const TSentenceAddress address = AddressOf(sentence);
+        if (!rejected && ReportsPosition(address)) FixTalker = address.Talker;
+        if (frmDetails) frmDetails->SentenceReceived(sentence, rejected);
+    };
     // The bytes are the component's only during the call: the handler runs inside the emission.
     connect(
         &Comm1, &TComm::OnReceiveData, this,
@@ -114,6 +126,8 @@ void TfrmMain::ConnectHandlers() {
         Guard([this] {
             Views.Tick(Clock());
             ShowReceiverLabels();
+            ShowFixLine();
+            ShowRecording();
             ui->PaintBox1->update();
             ui->PaintBox2->update();
         });
@@ -125,6 +139,7 @@ void TfrmMain::FormCreate(QObject*) {
 }
 
 void TfrmMain::FormClose(QObject*) {
+    PortTries.stop();
     Comm1.Close();
     DropHeldSentences();
     Recorder.Stop();
@@ -158,13 +173,11 @@ void TfrmMain::Comm1ReceiveData(QObject*, const void* Buffer, quint16 BufferLeng
     for (const std::string_view text : texts)
         ParseGpsData(text, GpsData);
     const qint64 now = Clock();
-    Receiver.Feed(bytes, now, [this](const TFix& fix) {
-        Views.FixReceived(fix);
-        emit FixReceived(fix);
-    });
+    Receiver.Feed(bytes, now, FeedCallbacks);
     ShowReceiverViews(bytes, texts, now);
     emit ReceiverChanged();
     ShowPosition();
+    ShowFixLine();
 }
 
 void TfrmMain::ShowChunkInPane(std::string_view bytes) {
@@ -222,7 +235,9 @@ void TfrmMain::StartRun(std::optional<qint64> restartSentMs) {
         RestartRunEnding();
         Receiver.Reset(Clock());
     }
+    FixTalker.clear();
     ShowReceiverLabels();
+    ShowFixLine();
     ui->PaintBox1->repaint();
     ui->PaintBox2->repaint();
     emit ReceiverChanged();
@@ -240,11 +255,15 @@ void TfrmMain::N7Click(QObject* Sender) {
 void TfrmMain::GPS1Click(QObject*) {
     const auto dialog = std::make_unique<TfrmGPS>(Comm1, UsedPorts, this);
     frmGPS = dialog.get();
-    const auto forget = qScopeGuard([] { frmGPS = nullptr; });
+    // The dialog opens and closes the port itself: no try comes between.
+    PortTries.stop();
     const TCommSettings before = Comm1.Settings();
+    const auto forget = qScopeGuard([this, &before] {
+        frmGPS = nullptr;
+        if (!(Comm1.Settings() == before)) DropHeldSentences();
+        AwaitPortIfAbsent();
+    });
     dialog->exec();
-    if (!(Comm1.Settings() == before)) DropHeldSentences();
-    PortChanged();
 }
 
 void TfrmMain::PortChanged() {
@@ -253,7 +272,10 @@ void TfrmMain::PortChanged() {
     // A port newly opened may be another receiver, or the same one started afresh: a new run.
     if (opened && opened != OpenedDevice) StartRun();
     OpenedDevice = opened;
-    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1));
+    Views.SetPort(Comm1.IsOpen() && !Comm1.SourceLost(), device, SourceNote(Comm1, PortTries.isActive()));
+    // A lost or closed source says so at once.
+    ShowReceiverLabels();
+    ShowFixLine();
 }
 
 // A sentence cut where its source was lost, closed or changed has no rest to come: what the next bytes begin with

@@ -16,9 +16,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringDecoder>
 #include <QTimer>
+#include <string>
 #include <string_view>
 
 class QActionGroup;
@@ -105,7 +107,16 @@ private:
     void ShowPosition();
     void PortChanged();
     void WatchSource();
+    void ConnectPortTries();
+    // After the port was opened at start or from the dialog: tries a serial port that was not there every second.
+    void AwaitPortIfAbsent();
+    void TryPortAgain();
     void ReadDecimalSeparator();
+    // The status line under the views: the model's fix where the position labels stay empty, and the recording.
+    void MakeStatusLine();
+    void PlaceStatusLine();
+    void ShowFixLine();
+    void ShowRecording();
     // Bytes as the labels and the pane show them: 8-bit text, none dropped or reordered.
     QString DecodeBytes(std::string_view bytes);
     // A label's text ends at its first NUL; the label sizes itself to the text.
@@ -121,9 +132,16 @@ private:
     TReceiverViews Views{Receiver};
     std::optional<QString> OpenedDevice; // the device of the port's current opening
     QTimer ViewsTick;
+    QTimer PortTries; // while an absent port is awaited
     QStringDecoder ByteDecoder;
     char DecimalSeparator = '.';
     bool OuterSizeFitted = false;
+    QLabel* lblFix = nullptr;
+    QLabel* lblRecording = nullptr;
+    QElapsedTimer RecordingSince;
+    // The talker of the latest position sentence the model took: where its fix comes from.
+    std::string FixTalker;
+    TFeedCallbacks FeedCallbacks;
     // A window of its own that the main window owns as a Qt child, so closing the main window still ends the program.
     TfrmDetails* frmDetails = nullptr;
     // The error test dialog, made when first asked for, unless frmTest already names one.

@@ -12,6 +12,7 @@ void TfrmMain::ConnectRecording() {
         Qt::DirectConnection);
     connect(&Recorder, &TRecorder::Failed, this, [this](const QString& message) {
         ui->N8->setChecked(Recorder.IsRecording());
+        ShowRecording();
         ShowErrorBox(message);
     });
     connect(ui->N8, &QAction::triggered, this, [this] { Guard([this] { N8Click(ui->N8); }); });
@@ -19,13 +20,15 @@ void TfrmMain::ConnectRecording() {
 
 // Switches recording off, or asks for a file and records to it; the check mark says which.
 void TfrmMain::N8Click(QObject* Sender) {
-    const auto showState =
-        qScopeGuard([this, Sender] { static_cast<QAction*>(Sender)->setChecked(Recorder.IsRecording()); });
+    const auto showState = qScopeGuard([this, Sender] {
+        static_cast<QAction*>(Sender)->setChecked(Recorder.IsRecording());
+        ShowRecording();
+    });
     if (Recorder.IsRecording()) {
         Recorder.Stop();
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("记录数据"));
+    QFileDialog dialog(this, tr("记录数据"));
     dialog.setObjectName(QStringLiteral("RecordFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -33,12 +36,14 @@ void TfrmMain::N8Click(QObject* Sender) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // The same dialog on every desktop, in the program's own font.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({QStringLiteral("NMEA (*.nmea *.txt *.log)"), QStringLiteral("* (*)")});
+    dialog.setNameFilters({tr("NMEA 记录 (*.nmea *.txt *.log)"), tr("所有文件 (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     StartRecording(dialog.selectedFiles().first());
 }
 
 void TfrmMain::StartRecording(const QString& file) {
     Recorder.Start(file);
+    RecordingSince.start();
     ui->N8->setChecked(true);
+    ShowRecording();
 }

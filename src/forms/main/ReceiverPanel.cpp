@@ -116,8 +116,8 @@ void DrawCompass(QPainter& painter, TBackdrop& rim, TTextCells& cells, QSize box
         backdrop.drawEllipse(ring.adjusted(0, 0, -1, -1));
     });
     painter.save();
-    cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight}, QStringLiteral("北"), ink(Qt::black),
-               Qt::AlignHCenter);
+    cells.Draw(painter, {ring.left(), ring.top() + 3, ring.width(), LineHeight},
+               QCoreApplication::translate("ReceiverPanel", "北"), ink(Qt::black), Qt::AlignHCenter);
     if (course) {
         const QPointF centre = QRectF(ring).center();
         const double length = ring.width() / 2.0 - LineHeight - 4; // clear of the north mark

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
 #include <QPalette>
 #include <QSize>
@@ -23,6 +24,8 @@ struct TViewLine {
 };
 
 class TReceiverViews {
+    Q_DECLARE_TR_FUNCTIONS(TReceiverViews)
+
 public:
     // Nothing arriving for this long makes every view grey.
     static constexpr qint64 StaleMs = 3000;
@@ -49,6 +52,8 @@ public:
 
     // False while the port is closed or nothing has arrived for StaleMs: the views show old data, in grey.
     bool Live() const;
+    // The port is closed, or its source lost: nothing comes until it opens or is back.
+    bool SourceGone() const;
     // The palette of lblStatus and lblSat: the window's own while live, grey text while not.
     QPalette LabelPalette(const QPalette& window) const;
     QString StatusText() const;

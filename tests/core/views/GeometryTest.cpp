@@ -5,8 +5,10 @@
 #include "views/DetailsHistory.h"
 #include "views/SkyPlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QtTest>
+#include <set>
 
 namespace {
 
@@ -34,11 +36,21 @@ private slots:
     void signalMapMeansAndClears();
     void chartLinesCostTheWidthNotTheSamples();
     void chartLinesBreakAtMissingValues();
+    void chartLinesBreakAtOutages();
+    void epochOfTheSamples_data();
+    void epochOfTheSamples();
+    void valueTicks_data();
+    void valueTicks();
+    void timeTicks_data();
+    void timeTicks();
+    void signalHistoryPerSatellite();
     void chartSpan_data();
     void chartSpan();
     void niceCeiling_data();
     void niceCeiling();
     void barsWrapAndGroup();
+    void barsHeadEveryRow();
+    void barsLeaveRoomForNames();
     void signalNames_data();
     void signalNames();
 };
@@ -205,6 +217,123 @@ void GeometryTest::chartLinesBreakAtMissingValues() {
     QCOMPARE(lines[1], (std::vector<TPointF>{{3, 0}, {400, 0}}));
 }
 
+// Samples a second apart with an outage of five seconds: two lines, none drawn across the outage; closer gaps and a
+// frame that breaks on no gap keep one line.
+void GeometryTest::chartLinesBreakAtOutages() {
+    std::deque<THistorySample> samples;
+    for (const std::int64_t ms : {1000, 2000, 3000, 8000, 9000, 11000})
+        samples.push_back(Sample(ms, 1));
+    const auto linesBreakingAfter = [&](std::int64_t breakAfterMs) {
+        const TChartFrame frame{60000, 60000, 0, 0, 600, 11, 2, breakAfterMs};
+        return ChartLines(
+            samples, [](const THistorySample& s) { return double(s.Hdop); }, frame);
+    };
+    const auto lines = linesBreakingAfter(BreakAfterMs(1000));
+    QCOMPARE(lines.size(), 2u);
+    QCOMPARE(lines[0].size(), 3u);
+    QCOMPARE(lines[0].back().X, 30.0);
+    QCOMPARE(lines[1].front().X, 80.0);
+    QCOMPARE(linesBreakingAfter(0).size(), 1u);
+    QCOMPARE(linesBreakingAfter(5000).size(), 1u);
+}
+
+void GeometryTest::epochOfTheSamples_data() {
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<int>("epoch");
+    QTest::newRow("1 Hz") << QList<int>{0, 1000, 2000, 3000} << 1000;
+    QTest::newRow("10 Hz with an outage") << QList<int>{0, 100, 200, 300, 5000, 5100, 5200} << 100;
+    QTest::newRow("bursts cut in two") << QList<int>{0, 100, 1000, 1100, 2000, 2100, 3000} << 900;
+    QTest::newRow("one sample") << QList<int>{0} << 0;
+}
+
+void GeometryTest::epochOfTheSamples() {
+    QFETCH(QList<int>, times);
+    QFETCH(int, epoch);
+    std::deque<THistorySample> samples;
+    for (const int ms : times)
+        samples.push_back(Sample(ms));
+    QCOMPARE(EpochMs(samples), std::int64_t(epoch));
+}
+
+void GeometryTest::valueTicks_data() {
+    QTest::addColumn<double>("top");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("fifths of ten") << 10.0 << 101 << QList<double>{0, 2, 4, 6, 8, 10};
+    QTest::newRow("quarters of two") << 2.0 << 101 << QList<double>{0, 0.5, 1, 1.5, 2};
+    QTest::newRow("fifths of fifty") << 50.0 << 101 << QList<double>{0, 10, 20, 30, 40, 50};
+    QTest::newRow("halves where crowded") << 2.0 << 41 << QList<double>{0, 1, 2};
+    QTest::newRow("the ends where very crowded") << 50.0 << 30 << QList<double>{0, 50};
+}
+
+void GeometryTest::valueTicks() {
+    QFETCH(double, top);
+    QFETCH(int, height);
+    QFETCH(QList<double>, values);
+    const std::vector<TTick> ticks = ValueTicks(top, 10, height, 16);
+    QList<double> shown;
+    for (const TTick& tick : ticks)
+        shown << tick.Value;
+    QCOMPARE(shown, values);
+    // From the bottom row of the plot to its top row, evenly.
+    QCOMPARE(ticks.front().Pixel, 10 + height - 1);
+    QCOMPARE(ticks.back().Pixel, 10);
+}
+
+void GeometryTest::timeTicks_data() {
+    QTest::addColumn<int>("spanMinutes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<QList<double>>("seconds");
+    QTest::newRow("every minute") << 10 << 601 << 8
+                                  << QList<double>{0, -60, -120, -180, -240, -300, -360, -420, -480, -540, -600};
+    QTest::newRow("every other minute where crowded")
+        << 10 << 301 << 40 << QList<double>{0, -120, -240, -360, -480, -600};
+    QTest::newRow("every 10 s over a minute") << 1 << 301 << 8 << QList<double>{0, -10, -20, -30, -40, -50, -60};
+    QTest::newRow("two minutes") << 2 << 301 << 8 << QList<double>{0, -60, -120};
+}
+
+void GeometryTest::timeTicks() {
+    QFETCH(int, spanMinutes);
+    QFETCH(int, width);
+    QFETCH(int, spacing);
+    QFETCH(QList<double>, seconds);
+    const std::vector<TTick> ticks = TimeTicks(spanMinutes * 60000LL, 5, width, spacing);
+    QList<double> shown;
+    for (const TTick& tick : ticks)
+        shown << tick.Value;
+    QCOMPARE(shown, seconds);
+    QCOMPARE(ticks.front().Pixel, 5 + width - 1);
+    QCOMPARE(ticks.back().Pixel, seconds.back() == -spanMinutes * 60 ? 5 : ticks.back().Pixel);
+}
+
+// Each signal's SNR a second at most, untracked as NaN, forgotten ten minutes after it left the sky.
+void GeometryTest::signalHistoryPerSatellite() {
+    TSignalHistory history;
+    const std::vector<TSatellite> both{Sat(TGnss::GPS, 5, 40, 80, 41, true, 1), Sat(TGnss::GPS, 5, 40, 80, 35, true, 7),
+                                       Sat(TGnss::GLONASS, 5, 20, 10, -1)};
+    history.Add(both, 1000);
+    history.Add(both, 1500); // within a second: not taken
+    history.Add({both.begin(), 1}, 2000);
+    const std::vector<const TSignalHistory::TSignal*> gps5 = history.Of(TGnss::GPS, 5);
+    QCOMPARE(gps5.size(), 2u);
+    QCOMPARE(gps5[0]->Signal, 1);
+    QCOMPARE(gps5[0]->Values.size(), 2u);
+    QCOMPARE(gps5[0]->Values.back().Snr, 41.0f);
+    QCOMPARE(gps5[1]->Signal, 7);
+    QCOMPARE(gps5[1]->Values.size(), 1u);
+    const auto glonass5 = history.Of(TGnss::GLONASS, 5);
+    QCOMPARE(glonass5.size(), 1u);
+    QVERIFY(std::isnan(glonass5[0]->Values.front().Snr));
+    history.Add({both.begin(), 1}, 1000 + TSignalHistory::SpanMs + 1);
+    QCOMPARE(history.Of(TGnss::GLONASS, 5).size(), 0u);
+    QCOMPARE(history.Of(TGnss::GPS, 5).size(), 1u);
+    QCOMPARE(history.Of(TGnss::GPS, 5)[0]->Values.size(), 2u);
+    // Another clock: the old values are gone.
+    history.Add(both, 10);
+    QCOMPARE(history.Of(TGnss::GPS, 5)[0]->Values.size(), 1u);
+}
+
 void GeometryTest::chartSpan_data() {
     QTest::addColumn<int>("runSeconds");
     QTest::addColumn<int>("spanMinutes");
@@ -253,7 +382,8 @@ void GeometryTest::barsWrapAndGroup() {
     const int width = 400;
     const TBarsLayout layout = LayoutBars(sorted, width, metrics);
     QCOMPARE(layout.Bars.size(), sats.size());
-    QCOMPARE(layout.Groups.size(), 4u);
+    QCOMPARE(std::count_if(layout.Groups.begin(), layout.Groups.end(), [](const TBarGroup& g) { return !g.Continued; }),
+             4);
     const int rowHeight = metrics.HeaderHeight + metrics.BarHeight + metrics.FooterHeight + metrics.RowGap;
     for (const TBarSlot& bar : layout.Bars) {
         QVERIFY(bar.Left >= 0 && bar.Left + metrics.BarWidth <= width);
@@ -268,6 +398,38 @@ void GeometryTest::barsWrapAndGroup() {
     QCOMPARE(BarFill(60, metrics), metrics.BarHeight);
     QCOMPARE(BarFill(99, metrics), metrics.BarHeight);
     QCOMPARE(BarFill(-1, metrics), 0);
+}
+
+// A constellation wrapped into a new row is named again at the row's start: no row without its header.
+void GeometryTest::barsHeadEveryRow() {
+    std::vector<TSatellite> sats;
+    for (std::uint16_t svid = 1; svid <= 30; ++svid)
+        sats.push_back(Sat(TGnss::GPS, svid, 30, 30, 40));
+    sats.push_back(Sat(TGnss::GLONASS, 1, 30, 30, 40));
+    const TBarMetrics metrics;
+    const TBarsLayout layout = LayoutBars(SortedBySystem(sats), 300, metrics);
+    std::set<int> rows;
+    for (const TBarSlot& bar : layout.Bars)
+        rows.insert(bar.Top - metrics.HeaderHeight);
+    QVERIFY(rows.size() >= 3);
+    for (const int top : rows) {
+        const auto header = std::find_if(layout.Groups.begin(), layout.Groups.end(),
+                                         [top](const TBarGroup& group) { return group.Top == top && group.Left == 0; });
+        QVERIFY2(header != layout.Groups.end(), qPrintable(QString::number(top)));
+        QCOMPARE(header->Continued, top != *rows.begin());
+    }
+}
+
+// A constellation of one bar takes its name's width: the next group's name starts beyond it.
+void GeometryTest::barsLeaveRoomForNames() {
+    TBarMetrics metrics;
+    metrics.NameWidth = 60;
+    const std::vector<TSatellite> sats{Sat(TGnss::GPS, 1, 30, 30, 40), Sat(TGnss::GLONASS, 1, 30, 30, 40),
+                                       Sat(TGnss::Galileo, 1, 30, 30, 40), Sat(TGnss::Galileo, 2, 30, 30, 40)};
+    const TBarsLayout layout = LayoutBars(SortedBySystem(sats), 1000, metrics);
+    QCOMPARE(layout.Groups.size(), 3u);
+    for (std::size_t group = 1; group < layout.Groups.size(); ++group)
+        QCOMPARE(layout.Groups[group].Left, layout.Groups[group - 1].Left + metrics.NameWidth + metrics.GroupGap);
 }
 
 void GeometryTest::signalNames_data() {

@@ -187,7 +187,8 @@ void ExtrasTest::scatterCentresOnTheReference() {
 void ExtrasTest::windowFeedsThePanelsFromTheMainWindow() {
     MainOnPty main;
     TfrmDetails& details = main.frm.ShowDetails();
-    QVERIFY(details.findChild<QTabWidget*>("tabExtras"));
+    auto* pages = details.findChild<QTabWidget*>("tabPages");
+    QVERIFY(pages && pages->indexOf(&details.ReferencePanel()) >= 0);
     // The worked example's position as the reference: S-30.2583333333333, E113.376666666667, 545.
     details.ReferencePanel().SetReference("-30.25833333333", "113.37666666667", "545");
     main.receiver.write(Gga("092750.000", "3015.5", 'S', "11322.6", 'E', "545.4"));

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <QLineF>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -37,10 +39,14 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void skyViewPlacesShapesAndFills_data();
     void skyViewPlacesShapesAndFills();
+    void skyViewNumbersNeverOverlap();
+    void navicMarkerIsItsOwn();
+    void skyViewPicksTheSatelliteClicked();
     void skyViewGreysWhenStale();
     void unplacedSatellitesAreListed();
     void signalMapColoursTheCellsSeen();
     void sixtySatellitesScrollInNarrowBars();
+    void barsOnlyForSignalsWithAnSnr();
     void tableHoldsAndSortsTheSatellites();
     void tableKeepsTheTimeInView();
     void courseHiddenWhenSlow_data();
@@ -103,12 +109,77 @@ void ViewsTest::skyViewPlacesShapesAndFills() {
     for (const QPoint& offset : bare)
         QVERIFY2(image.pixel(centre + offset) != colour.rgb(),
                  qPrintable(QStringLiteral("bare at %1,%2").arg(offset.x()).arg(offset.y())));
-    // The number beside the marker, to its right, in dark ink.
+    // The number beside the marker, clear of it, in dark ink.
+    QCOMPARE(sky.Labelled().size(), 1u);
+    const std::optional<QRectF> label = sky.Labelled().front().Label;
+    QVERIFY(label);
+    const QRect number = label->toRect();
+    QVERIFY(!number.intersects(QRect(centre - QPoint(6, 6), QSize(13, 13))));
+    QVERIFY(QLineF(centre, number.center()).length() < 24);
     bool numbered = false;
-    for (int x = centre.x() + 8; x < centre.x() + 24; ++x)
-        for (int y = centre.y() - 8; y < centre.y() + 8; ++y)
+    for (int x = number.left(); x <= number.right(); ++x)
+        for (int y = number.top(); y <= number.bottom(); ++y)
             numbered |= std::max({qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y))}) < 90;
     QVERIFY(numbered);
+}
+
+// A crowd of forty at a few degrees from each other: the numbers cover neither each other nor any marker, and stay
+// in the plot's side of the view, clear of the legend.
+void ViewsTest::skyViewNumbersNeverOverlap() {
+    std::vector<TSatellite> sats;
+    for (std::uint16_t svid = 1; svid <= 40; ++svid)
+        sats.push_back(Sat(svid % 2 ? TGnss::GPS : TGnss::BeiDou, svid, 40 + svid % 7 * 3, 100 + svid / 7 * 4, 40));
+    TDetailsSky sky;
+    sky.setFont(FormFont());
+    sky.resize(420, 380);
+    sky.Show(MergeSignals(sats), false);
+    const std::vector<TDetailsSky::TLabelled>& labelled = sky.Labelled();
+    QCOMPARE(labelled.size(), sats.size());
+    const QRect plotSide(0, 0, sky.Layout().Legend.left(), sky.Layout().Beneath.top());
+    for (std::size_t index = 0; index < labelled.size(); ++index) {
+        QVERIFY(labelled[index].Label);
+        const QRectF& label = *labelled[index].Label;
+        QVERIFY(QRectF(plotSide).contains(label));
+        for (const TDetailsSky::TLabelled& other : labelled) {
+            const QRectF marker(QPointF(other.Marker) - QPointF(6, 6), QSizeF(12, 12));
+            QVERIFY(!label.intersects(marker));
+            if (&other != &labelled[index] && other.Label) QVERIFY(!label.intersects(*other.Label));
+        }
+    }
+}
+
+// NavIC's star is a shape of its own: it inks its points where the GPS circle and the SBAS pentagon leave bare.
+void ViewsTest::navicMarkerIsItsOwn() {
+    const auto inked = [](TGnss system) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintMarker(painter, system, QPointF(20, 20), TDetailsSky::MarkerRadius, Qt::black, true);
+        painter.end();
+        return image;
+    };
+    const QImage navic = inked(TGnss::NavIC), gps = inked(TGnss::GPS), sbas = inked(TGnss::SBAS);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            differing += (navic.pixel(x, y) != gps.pixel(x, y)) + (navic.pixel(x, y) != sbas.pixel(x, y));
+    QVERIFY2(differing > 40, qPrintable(QString::number(differing)));
+    // The top point reaches beyond the circle.
+    QVERIFY(qGray(navic.pixel(20, 20 - 8)) < 128);
+    QVERIFY(qGray(gps.pixel(20, 20 - 8)) > 128);
+}
+
+// A click on a marker picks its satellite.
+void ViewsTest::skyViewPicksTheSatelliteClicked() {
+    TDetailsSky sky;
+    sky.resize(420, 380);
+    sky.Show(MergeSignals(std::vector{Sat(TGnss::Galileo, 11, 50, 120, 40), Sat(TGnss::GPS, 3, 20, 300, 30)}), false);
+    QSignalSpy chosen(&sky, &TDetailsSky::SatelliteChosen);
+    QTest::mouseClick(&sky, Qt::LeftButton, {}, SkyPixel(sky.Layout(), 50, 120) + QPoint(2, -1));
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen[0][0].value<TSatelliteId>(), (TSatelliteId{TGnss::Galileo, 11}));
+    QTest::mouseClick(&sky, Qt::LeftButton, {}, sky.Layout().Centre);
+    QCOMPARE(chosen.size(), 1);
 }
 
 void ViewsTest::skyViewGreysWhenStale() {
@@ -175,9 +246,35 @@ void ViewsTest::sixtySatellitesScrollInNarrowBars() {
     QCOMPARE(image.pixel(low), (sat.Used ? SnrColor(sat.Snr) : SnrColor(sat.Snr).lighter(170)).rgb());
 }
 
+// Signals in view without an SNR get no bar; a constellation's rows each begin with its name.
+void ViewsTest::barsOnlyForSignalsWithAnSnr() {
+    std::vector<TSatellite> sats;
+    for (std::uint16_t svid = 1; svid <= 24; ++svid)
+        sats.push_back(Sat(TGnss::GPS, svid, 30, 30, svid % 3 ? 35 : -1));
+    TDetailsBars bars;
+    bars.setFont(FormFont());
+    bars.resize(300, 400);
+    bars.Show(sats, false);
+    QCOMPARE(bars.Shown().size(), 16u);
+    for (const TSatellite& sat : bars.Shown())
+        QVERIFY(sat.Snr >= 0);
+    const std::vector<TBarGroup>& groups = bars.Layout().Groups;
+    QVERIFY(groups.size() >= 2);
+    QVERIFY(std::all_of(groups.begin(), groups.end(), [](const TBarGroup& g) { return g.System == TGnss::GPS; }));
+    // The name written at each row's start.
+    const QImage image = Picture(bars);
+    for (const TBarGroup& group : groups) {
+        int ink = 0;
+        for (int x = group.Left; x < group.Left + 20; ++x)
+            for (int y = group.Top; y < group.Top + 12; ++y)
+                ink += qGray(image.pixel(x, y)) < 100;
+        QVERIFY2(ink > 10, qPrintable(QString::number(group.Top)));
+    }
+}
+
 void ViewsTest::tableHoldsAndSortsTheSatellites() {
     TSatelliteTableModel model;
-    QSortFilterProxyModel sorted;
+    TSatelliteSortModel sorted;
     sorted.setSourceModel(&model);
     sorted.setSortRole(TSatelliteTableModel::SortRole);
     model.Show(std::vector{Sat(TGnss::GPS, 5, 40, 100, 30, true), Sat(TGnss::Galileo, 11, -1, -1, -1, false, 7),
@@ -191,9 +288,17 @@ void ViewsTest::tableHoldsAndSortsTheSatellites() {
     QCOMPARE(cell(0, TSatelliteTableModel::Signal), QStringLiteral("B1I"));
     QCOMPARE(cell(1, TSatelliteTableModel::Number), QStringLiteral("5"));
     QCOMPARE(cell(1, TSatelliteTableModel::Used), QStringLiteral("是"));
-    // No value sorts last and shows empty.
+    // No value sorts last and shows empty, whichever the order.
     QCOMPARE(cell(2, TSatelliteTableModel::System), QStringLiteral("Galileo"));
     QCOMPARE(cell(2, TSatelliteTableModel::Elevation), QString());
+    sorted.sort(TSatelliteTableModel::Snr, Qt::AscendingOrder);
+    QCOMPARE(cell(0, TSatelliteTableModel::Number), QStringLiteral("5"));
+    QCOMPARE(cell(2, TSatelliteTableModel::System), QStringLiteral("Galileo"));
+    // A figure's first sort puts the most first.
+    for (const int column : {TSatelliteTableModel::Snr, TSatelliteTableModel::Elevation})
+        QCOMPARE(model.headerData(column, Qt::Horizontal, Qt::InitialSortOrderRole).toInt(), int(Qt::DescendingOrder));
+    QCOMPARE(model.headerData(TSatelliteTableModel::System, Qt::Horizontal, Qt::InitialSortOrderRole).toInt(),
+             int(Qt::AscendingOrder));
     sorted.sort(TSatelliteTableModel::System, Qt::AscendingOrder);
     QCOMPARE(cell(0, TSatelliteTableModel::System), QStringLiteral("GPS"));
     QCOMPARE(cell(2, TSatelliteTableModel::System), QStringLiteral("BeiDou"));

@@ -4,6 +4,7 @@
 #include "details/DetailsBars.h"
 #include "details/DetailsFix.h"
 #include "details/DetailsSky.h"
+#include "FourSatellites.h"
 #include "MainOnPty.h"
 #include "Sentences.h"
 
@@ -21,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Four satellites in view, two used, at the time given.
-QByteArray Burst(const QByteArray& time) {
-    return Gga(time, "3015.5", 'S', "11322.6", 'E', "545.4") + Sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1") +
-           Sentence("GPGSV,1,1,04,04,40,083,46,05,17,308,18,09,07,344,39,12,22,228,");
-}
 
 // A moving sky for the step-by-step test: eight satellites whose SNRs change every epoch and whose places drift,
 // two of them used, a fix whose time and position change.

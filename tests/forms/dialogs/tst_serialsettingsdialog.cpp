@@ -132,6 +132,33 @@ private slots:
         expectDelivered(*line, "$GPGGA,after the switch\r\n");
     }
 
+    // A rate typed is applied when the line takes it, and refused with the dialog left open when it does not.
+    void typedRateAppliedOrRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<speed_t>("speed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("listed") << "115200" << speed_t(B115200) << QStringList{};
+        QTest::newRow("not listed") << "500000" << speed_t(B500000) << QStringList{};
+        QTest::newRow("not a rate of a line")
+            << "12345" << speed_t(B9600) << QStringList{"The serial port cannot use 12345 baud."};
+    }
+    void typedRateAppliedOrRefused() {
+        QFETCH(QString, typed);
+        QFETCH(speed_t, speed);
+        QFETCH(QStringList, messages);
+        openOn(*line);
+        ErrorBoxWatch boxes;
+        const bool stillOpen = runDialog([&](TfrmGPS& dialog) {
+            list(dialog, 2)->lineEdit()->selectAll();
+            QTest::keyClicks(list(dialog, 2)->lineEdit(), typed);
+            QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+        });
+        QCOMPARE(stillOpen, !messages.isEmpty());
+        QCOMPARE(boxes.texts, messages);
+        QCOMPARE(line->baudRate(), speed);
+        expectDelivered(*line, "$GPGGA,at the rate chosen\r\n");
+    }
+
     void okAppliesTheLineChoices() {
         openOn(*line);
         ErrorBoxWatch boxes;

@@ -20,6 +20,18 @@ int CountPixels(const QImage& image, const std::function<bool(QColor)>& wanted) 
     return count;
 }
 
+// Columns of the image that hold dark ink: how much of a text is drawn.
+int InkColumns(const QImage& image) {
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 100;
+        columns += ink;
+    }
+    return columns;
+}
+
 } // namespace
 
 class TestSerialSettingsForm : public QObject {
@@ -58,7 +70,8 @@ private slots:
         }
         const QList<std::tuple<QRect, QStringList>> lists = {
             {{64, 20, 65, 20}, QStringList{"COM1", "COM2", "COM3", "COM4"} + PresentPorts()},
-            {{64, 52, 65, 20}, {"1200", "2400", "4800", "9600", "19200"}},
+            {{64, 52, 65, 20},
+             {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"}},
             {{64, 84, 65, 20}, {"5", "6", "7", "8", "9"}},
             {{224, 20, 65, 20}, {"None", "1", "2"}},
             {{224, 52, 65, 20}, {"1", "1.5", "2"}},
@@ -71,7 +84,8 @@ private slots:
                 actual << list(dialog, n)->itemText(i);
             actual.removeDuplicates();
             QCOMPARE(actual, items);
-            QCOMPARE(list(dialog, n)->isEditable(), n == 1);
+            // The port and the rate may be typed too.
+            QCOMPARE(list(dialog, n)->isEditable(), n <= 2);
         }
         QCOMPARE(shown(dialog), (QStringList{"COM1", "9600", "8", "None", "1", "None"}));
 
@@ -88,8 +102,9 @@ private slots:
                              list(dialog, 5), list(dialog, 6), button(dialog, 1)}) {
             do
                 next = next->nextInFocusChain();
-            // The port box's line edit takes the focus inside it.
-            while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() == list(dialog, 1));
+            // An editable list's line edit takes the focus inside it.
+            while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() == list(dialog, 1) ||
+                   next->parentWidget() == list(dialog, 2));
             QCOMPARE(next, expected);
         }
 
@@ -154,6 +169,60 @@ private slots:
         QVERIFY(choices->viewport()->width() >= choices->fontMetrics().horizontalAdvance(full));
         ports->hidePopup();
         QCOMPARE(ports->geometry(), QRect(64, 20, 65, 20));
+    }
+
+    // A long name is read and edited whole: the box widens while it has the focus, over the lists beside it but
+    // within the dialog, and is as laid out again once the focus leaves it.
+    void longNameWidensTheBoxWhileEdited() {
+        const QString name = QStringLiteral("tcp://192.168.100.200:10110");
+        comm->SetCommName(name);
+        TfrmGPS dialog(*comm, usedPorts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QComboBox* ports = list(dialog, 1);
+        QCOMPARE(ports->geometry(), QRect(64, 20, 65, 20));
+        ports->lineEdit()->setFocus();
+        QTRY_VERIFY(ports->width() > 65);
+        QVERIFY(ports->geometry().right() <= list(dialog, 4)->geometry().right());
+        QVERIFY(ports->lineEdit()->width() >= ports->fontMetrics().horizontalAdvance(name));
+        // What the box shows is the whole name, not its end.
+        const QImage box = ports->grab().toImage();
+        QVERIFY(InkColumns(box) > ports->fontMetrics().horizontalAdvance(name) * 3 / 4);
+        QTest::keyClick(ports->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(ports->lineEdit(), QStringLiteral("9"));
+        QCOMPARE(ports->currentText(), name + u'9');
+        button(dialog, 2)->setFocus();
+        QTRY_COMPARE(ports->geometry(), QRect(64, 20, 65, 20));
+        // A short name keeps the box as laid out.
+        ports->lineEdit()->setText(QStringLiteral("COM2"));
+        ports->lineEdit()->setFocus();
+        QTest::qWait(50);
+        QCOMPARE(ports->geometry(), QRect(64, 20, 65, 20));
+    }
+
+    // The rate list offers the fast rates of modern receivers; a rate is typed as well, digits only.
+    void rateTypedOrChosen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("listed") << "115200"
+                                << "115200";
+        QTest::newRow("not listed, taken by the line") << "500000"
+                                                       << "500000";
+        QTest::newRow("letters are not taken") << "96x00"
+                                               << "9600";
+        QTest::newRow("at most seven digits") << "123456789"
+                                              << "1234567";
+    }
+    void rateTypedOrChosen() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TfrmGPS dialog(*comm, usedPorts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QComboBox* rates = list(dialog, 2);
+        rates->lineEdit()->selectAll();
+        QTest::keyClicks(rates->lineEdit(), typed);
+        QCOMPARE(rates->currentText(), shown);
     }
 
     // After COM1 to COM4 and the serial devices: the ports used before in this run, then the port set now.

@@ -97,11 +97,12 @@ std::string StartReady(pid_t& pid, int& output, std::vector<std::string> argumen
 
 } // namespace
 
-FramedDisplay::FramedDisplay() {
+FramedDisplay::FramedDisplay(QSize screen) {
     // -displayfd: Xvfb takes the first free display number and writes it once it accepts connections.
-    const std::string number = StartReady(
-        xServer_, xServerOutput_,
-        {"Xvfb", "-displayfd", std::to_string(STDOUT_FILENO), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+    const std::string number =
+        StartReady(xServer_, xServerOutput_,
+                   {"Xvfb", "-displayfd", std::to_string(STDOUT_FILENO), "-nolisten", "tcp", "-screen", "0", size});
     if (number.empty()) {
         why_ = xServer_ > 0 ? QStringLiteral("Xvfb did not start") : QStringLiteral("Xvfb is not installed");
         return;

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <sys/types.h>
 
 class FramedDisplay {
 public:
-    // Starts Xvfb on a display number it finds free and points DISPLAY and QT_QPA_PLATFORM (xcb) at it, then
-    // starts openbox and waits until it manages windows; call before the application object is made. Where
-    // either is missing or does not start, why() says so; without Xvfb nothing is changed.
-    FramedDisplay();
+    // Starts Xvfb with a screen of the given size on a display number it finds free and points DISPLAY and
+    // QT_QPA_PLATFORM (xcb) at it, then starts openbox and waits until it manages windows; call before the
+    // application object is made. Where either is missing or does not start, why() says so; without Xvfb nothing is
+    // changed.
+    explicit FramedDisplay(QSize screen = {1280, 1024});
     // Stops both.
     ~FramedDisplay();
     FramedDisplay(const FramedDisplay&) = delete;
