@@ -37,8 +37,7 @@ QJsonObject Verdict(const TVerdict& verdict) {
                        {QStringLiteral("value"), Number(verdict.Value)},
                        {QStringLiteral("limit"), Number(verdict.Limit)},
                        {QStringLiteral("message"), Text(verdict.Message)}};
-    if (const TLimitRow* row = FindLimitRow(verdict.Key); row && !row->Unit.empty())
-        object.insert(QStringLiteral("unit"), Text(row->Unit));
+    if (!verdict.Unit.empty()) object.insert(QStringLiteral("unit"), Text(verdict.Unit));
     if (!verdict.Skipped.empty()) object.insert(QStringLiteral("skipped"), Text(verdict.Skipped));
     return object;
 }
@@ -63,11 +62,50 @@ QString Seconds(double seconds) {
     return QString::number(seconds, 'f', 3);
 }
 
+QJsonValue TextOrNull(const std::string& text) {
+    return text.empty() ? QJsonValue() : QJsonValue(Text(text));
+}
+
+// What the receiver said of itself; null for what it did not say.
+QJsonObject Identity(const TReceiverIdentity& identity) {
+    return {{QStringLiteral("family"), identity.Family ? QJsonValue(Text(identity.Family->Name)) : QJsonValue()},
+            {QStringLiteral("model"), TextOrNull(identity.Model)},
+            {QStringLiteral("firmware"), TextOrNull(identity.Firmware)}};
+}
+
+// The restart cycles: each cycle's time to first fix and the statistics of those answered.
+QJsonValue Restarts(const std::optional<TCycleFigures>& restarts) {
+    if (!restarts) return {};
+    QJsonArray cycles;
+    for (const TRestartCycle& cycle : restarts->Cycles)
+        cycles.append(QJsonObject{{QStringLiteral("sent_s"), cycle.SentSeconds},
+                                  {QStringLiteral("ttff_s"), Number(cycle.TtffSeconds)},
+                                  {QStringLiteral("satellites_at_fix"), cycle.SatellitesAtFix},
+                                  {QStringLiteral("failure"), TextOrNull(cycle.Failure)}});
+    const TTtffSummary& summary = restarts->Summary;
+    const auto statistic = [&](double value) { return summary.Count ? QJsonValue(value) : QJsonValue(); };
+    return QJsonObject{
+        {QStringLiteral("kind"), Text(RestartKindName(restarts->Kind))},
+        {QStringLiteral("family"), restarts->Family ? QJsonValue(Text(restarts->Family->Name)) : QJsonValue()},
+        {QStringLiteral("planned"), static_cast<qint64>(restarts->Planned)},
+        {QStringLiteral("answered"), static_cast<qint64>(summary.Count)},
+        {QStringLiteral("ttff_min_s"), statistic(summary.Min)},
+        {QStringLiteral("ttff_median_s"), statistic(summary.Median)},
+        {QStringLiteral("ttff_p90_s"), statistic(summary.Percentile90)},
+        {QStringLiteral("ttff_max_s"), statistic(summary.Max)},
+        {QStringLiteral("failure"), TextOrNull(restarts->Failure)},
+        {QStringLiteral("cycles"), cycles}};
+}
+
 } // namespace
 
 QJsonObject JsonFigures(const TCheckFigures& figures) {
     const TSentenceCounts& counts = figures.Sentences;
     const auto count = [](std::uint64_t value) { return QJsonValue(static_cast<qint64>(value)); };
+    // Of the fix epochs by their quality, percent: 1 single, 2 DGPS, 5 RTK float, 4 RTK fixed.
+    const auto share = [&](int quality) {
+        return figures.Epochs.Epochs ? QJsonValue(figures.Epochs.Share(quality) * 100) : QJsonValue();
+    };
     const QJsonObject rejected{{QStringLiteral("bad_checksum"), count(counts.Rejected[0])},
                                {QStringLiteral("too_long"), count(counts.Rejected[1])},
                                {QStringLiteral("bad_character"), count(counts.Rejected[2])},
@@ -75,6 +113,12 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
     return {{QStringLiteral("listened_s"), figures.ListenedSeconds},
             {QStringLiteral("ttff_s"), Number(figures.TtffSeconds)},
             {QStringLiteral("availability_percent"), Number(MeasuredValue(figures, TMeasure::Availability))},
+            {QStringLiteral("epochs"), count(figures.Epochs.Epochs)},
+            {QStringLiteral("epochs_with_fix"), count(figures.Epochs.WithFix)},
+            {QStringLiteral("single_percent"), share(1)},
+            {QStringLiteral("dgps_percent"), share(2)},
+            {QStringLiteral("rtk_float_percent"), share(5)},
+            {QStringLiteral("rtk_fixed_percent"), share(4)},
             {QStringLiteral("fixes"), count(figures.Fixes)},
             {QStringLiteral("satellites_used"), Number(figures.SatellitesUsed)},
             {QStringLiteral("snr4_dbhz"), Number(figures.Snr4)},
@@ -83,13 +127,15 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
             {QStringLiteral("cep95_m"), Number(figures.Cep95)},
             {QStringLiteral("mean_error_m"), Number(figures.MeanError)},
             {QStringLiteral("mean_altitude_error_m"), Number(figures.MeanAltitudeError)},
+            {QStringLiteral("vertical_rms_m"), Number(figures.VerticalRms)},
             {QStringLiteral("bytes"), count(figures.Bytes)},
             {QStringLiteral("bytes_per_second"), Number(MeasuredValue(figures, TMeasure::ByteRate))},
             {QStringLiteral("sentences_accepted"), count(counts.Accepted)},
             {QStringLiteral("sentences_unchecked"), count(counts.Unchecked)},
             {QStringLiteral("sentences_rejected"), rejected},
             {QStringLiteral("rejected_percent"), Number(MeasuredValue(figures, TMeasure::Rejected))},
-            {QStringLiteral("talkers"), Texts(figures.Talkers)}};
+            {QStringLiteral("talkers"), Texts(figures.Talkers)},
+            {QStringLiteral("restarts"), Restarts(figures.Restarts)}};
 }
 
 QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions& options, const TRunRecord& run) {
@@ -103,6 +149,7 @@ QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions
             {QStringLiteral("result"), Text(OutcomeName(result.Outcome()))},
             {QStringLiteral("passed"), result.Passed()},
             {QStringLiteral("failure"), result.Figures.Failure.empty() ? QJsonValue() : Text(result.Figures.Failure)},
+            {QStringLiteral("receiver"), Identity(result.Figures.Identity)},
             {QStringLiteral("thresholds"), Thresholds(options.LimitsOf(result.Port))},
             {QStringLiteral("figures"), JsonFigures(result.Figures)},
             {QStringLiteral("verdicts"), verdicts}});
@@ -111,7 +158,7 @@ QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions
     if (options.Reference)
         reference = QJsonObject{{QStringLiteral("latitude"), options.Reference->Latitude},
                                 {QStringLiteral("longitude"), options.Reference->Longitude},
-                                {QStringLiteral("altitude_m"), Number(options.Reference->Altitude)}};
+                                {QStringLiteral("altitude_m"), Number(options.Reference->Height)}};
     const QString outcome = RunOutcome(results, run);
     const QJsonObject report{
         {QStringLiteral("tool"), Tool},
@@ -182,6 +229,10 @@ QByteArray JunitReport(std::span<const TCheckResult> results, const TRunRecord& 
         property(QStringLiteral("interrupted"),
                  run.Interruption.isEmpty() ? QStringLiteral("false") : run.Interruption);
         property(QStringLiteral("result"), Text(OutcomeName(result.Outcome())));
+        const TReceiverIdentity& identity = result.Figures.Identity;
+        if (identity.Family) property(QStringLiteral("receiver_family"), Text(identity.Family->Name));
+        if (!identity.Model.empty()) property(QStringLiteral("receiver_model"), XmlText(identity.Model));
+        if (!identity.Firmware.empty()) property(QStringLiteral("receiver_firmware"), XmlText(identity.Firmware));
         writer.writeEndElement();
         for (const TVerdict& verdict : result.Verdicts) {
             writer.writeStartElement(QStringLiteral("testcase"));

@@ -33,9 +33,12 @@ TReceiverListener::TReceiverListener(std::string port, std::uint32_t baud, const
       device_(TComm::DevicePath(QString::fromStdString(port_))) {
     comm_.SetCommName(QString::fromStdString(port_));
     comm_.SetBaudRate(baud);
-    comm_.SetReadOnly(true);
+    // Nothing is sent to a receiver unless it is to be restarted.
+    comm_.SetReadOnly(!rules.Cycles);
+    if (rules.Cycles) check_.Cycle(*rules.Cycles);
     connect(&comm_, &TComm::OnReceiveData, this, &TReceiverListener::Comm1ReceiveData);
     connect(&comm_, &TComm::OnSourceLost, this, &TReceiverListener::Comm1SourceLost);
+    connect(&restarts_, &TRestartSender::Due, this, &TReceiverListener::SendRestart);
     connect(&recorder_, &TRecorder::Failed, this, &TReceiverListener::RecordingFailed);
 }
 
@@ -91,6 +94,8 @@ void TReceiverListener::Watch(std::int64_t nowMs) {
     } else if (check_.Listening() &&
                VerdictsSettled(check_, limits_, rules_.DurationSeconds, rules_.SettleSeconds, nowMs)) {
         Close(nowMs);
+    } else if (const TReceiverFamily* family = check_.RestartDue(nowMs); family && !restarts_.Waiting()) {
+        restarts_.Queue(*family, rules_.Cycles->Kind);
     }
 }
 
@@ -107,7 +112,9 @@ void TReceiverListener::Close(std::int64_t nowMs) {
 }
 
 void TReceiverListener::Release() {
+    restarts_.Cancel();
     comm_.Close();
+    check_.DropPartial();
     recorder_.Stop();
 }
 
@@ -118,6 +125,20 @@ void TReceiverListener::Comm1ReceiveData(QObject*, const void* Buffer, quint16 B
         check_.Feed(std::string_view(static_cast<const char*>(Buffer), BufferLength), SteadyMs());
     } catch (const std::exception& error) {
         check_.Fail(std::string("fault while reading: ") + error.what(), SteadyMs());
+        Release();
+        return;
+    }
+    // The chunk has ended with a pause in the receiver's bursts: the time for a restart waiting.
+    if (restarts_.Waiting()) SendRestart();
+}
+
+// The restart's time to first fix counts from the moment its bytes have left for the line.
+void TReceiverListener::SendRestart() {
+    try {
+        if (const std::optional<TRestartOrder> restart = restarts_.SendWaiting())
+            check_.Restarted(*restart->Family, SteadyMs());
+    } catch (const std::exception& error) {
+        check_.Fail(error.what(), SteadyMs());
         Release();
     }
 }

@@ -1,10 +1,12 @@
 // A receiver listened to on its port through the serial component (serial line, TCP, UDP or gpsd): opened
-// read-only, every chunk handed to the judging core and, when asked, kept as a capture.
+// read-only, every chunk handed to the judging core and, when asked, kept as a capture. A receiver restarted in
+// cycles has its port opened to send too, and each restart goes in a pause between its bursts.
 #pragma once
 
 #include "CheckListener.h"
 #include "Comm.h"
 #include "Recorder.h"
+#include "RestartSender.h"
 
 #include <QString>
 
@@ -35,8 +37,10 @@ private:
     void Release();
     void Comm1ReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
     void Comm1SourceLost(QObject* Sender);
+    void SendRestart();
 
     TComm comm_;
+    TRestartSender restarts_{comm_};
     const TListeningRules rules_;
     const QString device_;
     std::optional<std::int64_t> waitingSinceMs_;

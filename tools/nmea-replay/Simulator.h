@@ -2,6 +2,7 @@
 // moving slowly across the sky, some of them untracked.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <random>
 #include <string>
@@ -18,14 +19,15 @@ struct SimulatedFaults {
     double noise = 2.5;        // metres, standard deviation of the position error per horizontal axis
     double snrOffset = 0;      // dB-Hz added to every tracked satellite's signal
     long burstsWithoutFix = 0; // the first bursts report no fix, as a receiver still searching does
+    double dropFixShare = 0;   // of every DropBlock bursts, the last this share report no fix, their satellites seen
 };
 
 class Simulator {
 public:
     Simulator(const SimulatedSite& site, unsigned seed, const SimulatedFaults& faults = {});
 
-    // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences.
-    std::string NextBurst(std::time_t utc);
+    // One epoch's output for the fix at utcMs (milliseconds since 1970): GGA, GSA, RMC and three GSV sentences.
+    std::string NextBurst(std::int64_t utcMs);
     // A restart command: the receiver loses its fix and its satellites, and has them again after the given number
     // of bursts.
     void Restart(long burstsWithoutFix);
@@ -48,8 +50,11 @@ private:
     std::vector<int> UsedPrns() const;
     // The site moved by the current error, as "ddmm.mmmm,N,dddmm.mmmm,E".
     std::string FixedPosition() const;
-    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix || Reacquiring(); }
+    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix || Reacquiring() || Dropping(); }
     bool Reacquiring() const { return bursts_ <= reacquiredAfter_; }
+    // A fix lost for a while, as under a bridge: so many bursts of each block, the block's last.
+    static constexpr long DropBlock = 20;
+    bool Dropping() const;
     std::string Gga(const std::string& time, int used) const;
     std::string Gsa(const std::vector<int>& used) const;
     std::string Rmc(const std::string& time, const std::string& date) const;

@@ -20,17 +20,20 @@ public:
 // The judged figures with a numeric limit, in the order reports list them.
 enum class TMeasure : std::uint8_t {
     Ttff,
+    TtffMedian,
     Availability,
+    RtkFixed,
     SatellitesUsed,
     Snr4,
     Hdop,
     Cep50,
     Cep95,
     MeanError,
+    VerticalError,
     Rejected,
     ByteRate
 };
-inline constexpr std::size_t MeasureCount = 10;
+inline constexpr std::size_t MeasureCount = 13;
 
 enum class TBound : std::uint8_t { AtMost, AtLeast };
 
