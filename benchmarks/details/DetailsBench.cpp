@@ -118,9 +118,9 @@ BENCHMARK_CAPTURE(BM_ViewPaint, whole_window, "")->Unit(benchmark::kMicrosecond)
 
 // The model fed as the main window feeds it, each sentence passed on to the window's console when it shows.
 TFeedCallbacks ConsoleFeed(TfrmDetails& details) {
-    return {.OnSentence = [&details](std::string_view sentence, std::optional<TRejection> rejected) {
-        details.SentenceReceived(sentence, rejected);
-    }};
+    return {.OnFix = {}, .OnSentence = [&details](std::string_view sentence, std::optional<TRejection> rejected) {
+                details.SentenceReceived(sentence, rejected);
+            }};
 }
 
 // The page below the views that is in front: the history charts, or the raw console.

@@ -2,8 +2,8 @@
 
 #include "CheckThresholdsFile.h"
 #include "CommSource.h"
-#include "LineChoices.h"
 #include "CommSourceName.h"
+#include "LineChoices.h"
 #include "NtripUrl.h"
 
 #include <algorithm>
@@ -16,10 +16,16 @@ namespace {
 
 const char* const Description = R"(
 Listens to each receiver at once, read-only, and judges it against the thresholds: time to first fix from
-the port's opening, fix availability, satellites used (median), mean SNR of the four strongest satellites,
-HDOP (median), CEP50/CEP95 about the mean or the reference, rejected sentences, bytes per second and
-talkers. A threshold (the options from --max-ttff on) takes a number, or off to drop it; the command line
-overrides the thresholds file.
+the port's opening, fix availability and the share in RTK fixed (of the receiver's own fix epochs),
+satellites used (median), mean SNR of the four strongest satellites, HDOP (median), CEP50/CEP95 about the
+mean or the reference, the vertical error against the reference's altitude, rejected sentences, bytes per
+second and talkers. A threshold (the options from --max-ttff on) takes a number, or off to drop it; the
+command line overrides the thresholds file.
+
+With --restart, each receiver's port is opened to send too: the receiver is restarted --cycles times, each
+restart's command sent in a pause between its bursts once its fix has been held --settle seconds, and its
+time to first fix counts from the command (--max-ttff judges their 90th percentile). A receiver that keeps
+its fix, or has none --cycle-timeout seconds after the command, fails that cycle.
 
 With --ntrip (or ntrip in the thresholds file) a receiver is sent an NTRIP caster's corrections, its port
 opened for writing too, and the time from the first correction to RTK fixed is measured.
@@ -39,14 +45,27 @@ struct TRunOption {
 
 const TRunOption RunOptions[] = {
     {"duration", "S", "Listen S seconds (default: until every verdict is settled)."},
-    {"settle", "S", "Without --duration, listen S seconds after a receiver's first fix (default 30)."},
+    {"settle", "S",
+     "Without --duration, listen S seconds after a receiver's first fix (default 30); with --restart, after "
+     "each restart's."},
     {"silence", "S", "A receiver silent for S seconds has gone and fails (default 5)."},
     {"wait", "S", "A port that is not there yet is tried every second for S seconds before it fails (default 0)."},
     {"baud", "RATE", "Serial line speed (default 9600), one of the rates a serial line takes."},
-    {"reference", "LAT,LON[,ALT]", "Judge accuracy about this point (degrees, metres) instead of the mean."},
+    {"reference", "LAT,LON[,ALT]",
+     "Judge accuracy about this point (degrees, metres) instead of the mean; with ALT, the altitude too."},
     {"ntrip", "URL",
      "Send every receiver the corrections of the caster's mountpoint "
      "ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNTPOINT, and its GGA to the caster; off for none."},
+    {"restart", "KIND",
+     "Restart each receiver, cold, warm or hot, once its fix has settled (--settle), and time its first fix from "
+     "the command; the ports are opened to send."},
+    {"cycles", "N", "With --restart, restart each receiver N times (default 1)."},
+    {"cycle-timeout", "S",
+     "With --restart, a restart with no fix S seconds after its command fails, and the cycles end there "
+     "(default 120)."},
+    {"family", "NAME",
+     "With --restart, send the commands of this family (mediatek, casic, sirf, ublox, airoha) instead of the "
+     "family the receiver's sentences name."},
     {"thresholds", "FILE",
      "Read thresholds from FILE, TOML: keys as the thresholds below, [receiver.\"PORT\"] "
      "tables for one receiver."},
@@ -110,17 +129,57 @@ void CheckNtrip(const std::string& port, const std::string& ntrip) {
     } catch (const ENtripError& error) {
         throw EUsageError(error.what());
     }
-    const TSourceKind kind = ParseSourceName(QString::fromStdString(port)).Kind;
-    if (kind != TSourceKind::Serial && kind != TSourceKind::Tcp)
+    if (!SourceCanSend(ParseSourceName(QString::fromStdString(port)).Kind))
         throw EUsageError(port + ": " + CannotSendMessage + ": corrections need a serial port or a TCP server");
 }
 
 void CheckLimitsOf(const TCheckOptions& options, const TLimits& limits, bool live, bool corrected) {
     if (limits[TMeasure::MeanError] && !options.Reference) throw EUsageError("max-mean-error needs --reference");
+    if (limits[TMeasure::VerticalError] && !(options.Reference && options.Reference->Height))
+        throw EUsageError("max-vertical-error needs --reference with its altitude, LAT,LON,ALT");
     if (limits[TMeasure::TimeToRtkFixed] && !corrected)
         throw EUsageError("max-time-to-rtk-fixed needs corrections: --ntrip, or ntrip in the thresholds file");
-    if (live && !limits[TMeasure::Ttff] && !options.DurationSeconds)
+    if (limits[TMeasure::TtffMedian] && !options.Cycles) throw EUsageError("max-ttff-median needs --restart");
+    if (live && !limits[TMeasure::Ttff] && !options.DurationSeconds && !options.Cycles)
         throw EUsageError("without max-ttff, --duration is needed to end the run");
+}
+
+// --restart and the options that go with it.
+std::optional<TCyclePlan> ReadCyclePlan(const QCommandLineParser& parser, const TCheckOptions& options) {
+    if (!parser.isSet(QStringLiteral("restart"))) {
+        for (const char* name : {"cycles", "cycle-timeout", "family"})
+            if (parser.isSet(QLatin1String(name))) throw EUsageError(std::string("--") + name + " needs --restart");
+        return std::nullopt;
+    }
+    const std::string kind = parser.value(QStringLiteral("restart")).toStdString();
+    const std::optional<TRestartKind> named = RestartKindNamed(kind);
+    if (!named || *named == TRestartKind::Factory)
+        throw EUsageError("--restart takes cold, warm or hot, not \"" + kind + "\"");
+    if (options.DurationSeconds) throw EUsageError("--duration does not go with --restart: the cycles end the run");
+    TCyclePlan plan;
+    plan.Kind = *named;
+    plan.SettleSeconds = options.SettleSeconds;
+    if (parser.isSet(QStringLiteral("cycles"))) {
+        const QString value = parser.value(QStringLiteral("cycles"));
+        bool whole = false;
+        const uint cycles = value.toUInt(&whole);
+        if (!whole || cycles == 0 || cycles > TRestartHistory::Kept)
+            throw EUsageError("--cycles needs a whole number from 1 to " + std::to_string(TRestartHistory::Kept) +
+                              ", not \"" + value.toStdString() + "\"");
+        plan.Cycles = cycles;
+    }
+    if (parser.isSet(QStringLiteral("cycle-timeout"))) plan.TimeoutSeconds = Number(parser, "cycle-timeout", 0, true);
+    if (parser.isSet(QStringLiteral("family"))) {
+        const std::string name = parser.value(QStringLiteral("family")).toStdString();
+        plan.Family = FindFamily(name);
+        if (!plan.Family) {
+            std::vector<std::string> names;
+            for (const TReceiverFamily& family : ReceiverFamilies())
+                names.emplace_back(family.Name);
+            throw EUsageError("--family takes one of " + JoinedOrNone(names, ", ") + ", not \"" + name + "\"");
+        }
+    }
+    return plan;
 }
 
 } // namespace
@@ -147,7 +206,7 @@ TReference ParseReference(std::string_view text) {
         throw EUsageError("--reference needs LAT,LON or LAT,LON,ALT in degrees and metres, not \"" + std::string(text) +
                           "\"");
     TReference reference{parts[0], parts[1], std::nullopt};
-    if (parts.size() == 3) reference.Altitude = parts[2];
+    if (parts.size() == 3) reference.Height = parts[2];
     return reference;
 }
 
@@ -210,6 +269,7 @@ TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(QStringLiteral("reference")))
         options.Reference = ParseReference(parser.value(QStringLiteral("reference")).toStdString());
+    options.Cycles = ReadCyclePlan(parser, options);
     options.JsonPath = parser.value(QStringLiteral("json"));
     options.JunitPath = parser.value(QStringLiteral("junit"));
     options.JsonlPath = parser.value(QStringLiteral("jsonl"));
@@ -262,8 +322,9 @@ TCommandLine ReadCheckCommandLine(const QStringList& arguments) {
             CheckNtrip(*port, ntrip);
             options.Ntrip[*port] = ntrip;
         }
-        const bool live = ParseSourceName(QString::fromStdString(*port)).Kind != TSourceKind::File;
-        CheckLimitsOf(options, options.LimitsOf(*port), live, !ntrip.empty());
+        const TSourceKind kind = ParseSourceName(QString::fromStdString(*port)).Kind;
+        if (options.Cycles && !SourceCanSend(kind)) throw EUsageError(*port + ": " + CannotSendMessage);
+        CheckLimitsOf(options, options.LimitsOf(*port), kind != TSourceKind::File, !ntrip.empty());
     }
     return commandLine;
 }

@@ -39,8 +39,7 @@ QJsonObject Verdict(const TVerdict& verdict) {
                        {QStringLiteral("value"), Number(verdict.Value)},
                        {QStringLiteral("limit"), Number(verdict.Limit)},
                        {QStringLiteral("message"), Text(verdict.Message)}};
-    if (const TLimitRow* row = FindLimitRow(verdict.Key); row && !row->Unit.empty())
-        object.insert(QStringLiteral("unit"), Text(row->Unit));
+    if (!verdict.Unit.empty()) object.insert(QStringLiteral("unit"), Text(verdict.Unit));
     if (!verdict.Skipped.empty()) object.insert(QStringLiteral("skipped"), Text(verdict.Skipped));
     return object;
 }
@@ -87,10 +86,49 @@ QJsonValue Corrections(const TCheckFigures& figures) {
                        {QStringLiteral("latest_age_s"), Number(sent.AgeSeconds)}};
 }
 
+QJsonValue TextOrNull(const std::string& text) {
+    return text.empty() ? QJsonValue() : QJsonValue(Text(text));
+}
+
+// What the receiver said of itself; null for what it did not say.
+QJsonObject Identity(const TReceiverIdentity& identity) {
+    return {{QStringLiteral("family"), identity.Family ? QJsonValue(Text(identity.Family->Name)) : QJsonValue()},
+            {QStringLiteral("model"), TextOrNull(identity.Model)},
+            {QStringLiteral("firmware"), TextOrNull(identity.Firmware)}};
+}
+
+// The restart cycles: each cycle's time to first fix and the statistics of those answered.
+QJsonValue Restarts(const std::optional<TCycleFigures>& restarts) {
+    if (!restarts) return {};
+    QJsonArray cycles;
+    for (const TRestartCycle& cycle : restarts->Cycles)
+        cycles.append(QJsonObject{{QStringLiteral("sent_s"), cycle.SentSeconds},
+                                  {QStringLiteral("ttff_s"), Number(cycle.TtffSeconds)},
+                                  {QStringLiteral("satellites_at_fix"), cycle.SatellitesAtFix},
+                                  {QStringLiteral("failure"), TextOrNull(cycle.Failure)}});
+    const TTtffSummary& summary = restarts->Summary;
+    const auto statistic = [&](double value) { return summary.Count ? QJsonValue(value) : QJsonValue(); };
+    return QJsonObject{
+        {QStringLiteral("kind"), Text(RestartKindName(restarts->Kind))},
+        {QStringLiteral("family"), restarts->Family ? QJsonValue(Text(restarts->Family->Name)) : QJsonValue()},
+        {QStringLiteral("planned"), static_cast<qint64>(restarts->Planned)},
+        {QStringLiteral("answered"), static_cast<qint64>(summary.Count)},
+        {QStringLiteral("ttff_min_s"), statistic(summary.Min)},
+        {QStringLiteral("ttff_median_s"), statistic(summary.Median)},
+        {QStringLiteral("ttff_p90_s"), statistic(summary.Percentile90)},
+        {QStringLiteral("ttff_max_s"), statistic(summary.Max)},
+        {QStringLiteral("failure"), TextOrNull(restarts->Failure)},
+        {QStringLiteral("cycles"), cycles}};
+}
+
 } // namespace
 
 QJsonObject JsonFigures(const TCheckFigures& figures) {
     const TSentenceCounts& counts = figures.Sentences;
+    // Of the fix epochs by their quality, percent: 1 single, 2 DGPS, 5 RTK float, 4 RTK fixed.
+    const auto share = [&](int quality) {
+        return figures.Epochs.Epochs ? QJsonValue(figures.Epochs.Share(quality) * 100) : QJsonValue();
+    };
     const QJsonObject rejected{{QStringLiteral("bad_checksum"), Count(counts.Rejected[0])},
                                {QStringLiteral("too_long"), Count(counts.Rejected[1])},
                                {QStringLiteral("bad_character"), Count(counts.Rejected[2])},
@@ -98,6 +136,12 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
     return {{QStringLiteral("listened_s"), figures.ListenedSeconds},
             {QStringLiteral("ttff_s"), Number(figures.TtffSeconds)},
             {QStringLiteral("availability_percent"), Number(MeasuredValue(figures, TMeasure::Availability))},
+            {QStringLiteral("epochs"), Count(figures.Epochs.Epochs)},
+            {QStringLiteral("epochs_with_fix"), Count(figures.Epochs.WithFix)},
+            {QStringLiteral("single_percent"), share(1)},
+            {QStringLiteral("dgps_percent"), share(2)},
+            {QStringLiteral("rtk_float_percent"), share(5)},
+            {QStringLiteral("rtk_fixed_percent"), share(4)},
             {QStringLiteral("fixes"), Count(figures.Fixes)},
             {QStringLiteral("satellites_used"), Number(figures.SatellitesUsed)},
             {QStringLiteral("snr4_dbhz"), Number(figures.Snr4)},
@@ -106,6 +150,7 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
             {QStringLiteral("cep95_m"), Number(figures.Cep95)},
             {QStringLiteral("mean_error_m"), Number(figures.MeanError)},
             {QStringLiteral("mean_altitude_error_m"), Number(figures.MeanAltitudeError)},
+            {QStringLiteral("vertical_rms_m"), Number(figures.VerticalRms)},
             {QStringLiteral("bytes"), Count(figures.Bytes)},
             {QStringLiteral("bytes_per_second"), Number(MeasuredValue(figures, TMeasure::ByteRate))},
             {QStringLiteral("sentences_accepted"), Count(counts.Accepted)},
@@ -115,7 +160,8 @@ QJsonObject JsonFigures(const TCheckFigures& figures) {
             {QStringLiteral("talkers"), Texts(figures.Talkers)},
             {QStringLiteral("correction_age_s"), Number(figures.CorrectionAgeSeconds)},
             {QStringLiteral("time_to_rtk_fixed_s"), Number(figures.TimeToRtkFixedSeconds)},
-            {QStringLiteral("corrections"), Corrections(figures)}};
+            {QStringLiteral("corrections"), Corrections(figures)},
+            {QStringLiteral("restarts"), Restarts(figures.Restarts)}};
 }
 
 QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions& options, const TRunRecord& run) {
@@ -129,6 +175,7 @@ QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions
             {QStringLiteral("result"), Text(OutcomeName(result.Outcome()))},
             {QStringLiteral("passed"), result.Passed()},
             {QStringLiteral("failure"), result.Figures.Failure.empty() ? QJsonValue() : Text(result.Figures.Failure)},
+            {QStringLiteral("receiver"), Identity(result.Figures.Identity)},
             {QStringLiteral("thresholds"), Thresholds(options.LimitsOf(result.Port))},
             {QStringLiteral("figures"), JsonFigures(result.Figures)},
             {QStringLiteral("verdicts"), verdicts}});
@@ -137,7 +184,7 @@ QByteArray JsonReport(std::span<const TCheckResult> results, const TCheckOptions
     if (options.Reference)
         reference = QJsonObject{{QStringLiteral("latitude"), options.Reference->Latitude},
                                 {QStringLiteral("longitude"), options.Reference->Longitude},
-                                {QStringLiteral("altitude_m"), Number(options.Reference->Altitude)}};
+                                {QStringLiteral("altitude_m"), Number(options.Reference->Height)}};
     const QString outcome = RunOutcome(results, run);
     const QJsonObject report{
         {QStringLiteral("tool"), Tool},
@@ -208,6 +255,10 @@ QByteArray JunitReport(std::span<const TCheckResult> results, const TRunRecord& 
         property(QStringLiteral("interrupted"),
                  run.Interruption.isEmpty() ? QStringLiteral("false") : run.Interruption);
         property(QStringLiteral("result"), Text(OutcomeName(result.Outcome())));
+        const TReceiverIdentity& identity = result.Figures.Identity;
+        if (identity.Family) property(QStringLiteral("receiver_family"), Text(identity.Family->Name));
+        if (!identity.Model.empty()) property(QStringLiteral("receiver_model"), XmlText(identity.Model));
+        if (!identity.Firmware.empty()) property(QStringLiteral("receiver_firmware"), XmlText(identity.Firmware));
         if (const std::string corrections = CorrectionsLine(result.Figures); !corrections.empty())
             property(QStringLiteral("corrections"), XmlText(corrections));
         writer.writeEndElement();

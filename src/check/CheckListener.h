@@ -16,6 +16,7 @@ struct TListeningRules {
     double SettleSeconds = 30;
     double SilenceSeconds = 5;
     double WaitSeconds = 0;
+    std::optional<TCyclePlan> Cycles; // the receiver is restarted in cycles
 };
 
 class TCheckListener : public QObject {

@@ -20,7 +20,8 @@ struct TCheckOptions {
     double WaitSeconds = 0;                // a port not there yet is tried again every second this long
     std::uint32_t Baud = 9600;
     std::optional<TReference> Reference;
-    TLimits Limits;                                // of each receiver without a table of its own in the file
+    std::optional<TCyclePlan> Cycles; // with --restart: each receiver restarted in cycles, its port opened to send
+    TLimits Limits;                   // of each receiver without a table of its own in the file
     std::map<std::string, TLimits> ReceiverLimits; // by port as the command line names it
     // By port, the caster's mountpoint of each receiver sent corrections (ntrip://…, password and all).
     std::map<std::string, std::string> Ntrip;

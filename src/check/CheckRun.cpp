@@ -30,7 +30,7 @@ std::unique_ptr<TCheckListener> MakeListener(const std::string& port, const TChe
     if (source.Kind == TSourceKind::File)
         return std::make_unique<TCaptureListener>(port, source.Path, options.LimitsOf(port), options.Reference);
     const TListeningRules rules{options.DurationSeconds, options.SettleSeconds, options.SilenceSeconds,
-                                options.WaitSeconds};
+                                options.WaitSeconds, options.Cycles};
     return std::make_unique<TReceiverListener>(port, options.Baud, options.LimitsOf(port), options.Reference, rules,
                                                options.NtripOf(port));
 }

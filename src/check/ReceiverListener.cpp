@@ -33,9 +33,12 @@ TReceiverListener::TReceiverListener(std::string port, std::uint32_t baud, const
       device_(TComm::DevicePath(QString::fromStdString(port_))), ntrip_(QString::fromStdString(ntrip)) {
     comm_.SetCommName(QString::fromStdString(port_));
     comm_.SetBaudRate(baud);
-    comm_.SetReadOnly(ntrip_.isEmpty());
+    // Nothing is sent to a receiver unless it is to be restarted or sent corrections.
+    comm_.SetReadOnly(!rules.Cycles && ntrip_.isEmpty());
+    if (rules.Cycles) check_.Cycle(*rules.Cycles);
     connect(&comm_, &TComm::OnReceiveData, this, &TReceiverListener::Comm1ReceiveData);
     connect(&comm_, &TComm::OnSourceLost, this, &TReceiverListener::Comm1SourceLost);
+    connect(&restarts_, &TRestartSender::Due, this, &TReceiverListener::SendRestart);
     connect(&recorder_, &TRecorder::Failed, this, &TReceiverListener::RecordingFailed);
     if (ntrip_.isEmpty()) return;
     corrections_ = std::make_unique<TCorrectionsLink>(comm_, SteadyMs);
@@ -61,8 +64,11 @@ std::optional<std::string> TReceiverListener::TryOpen(std::int64_t nowMs) {
         // A port that is not there yet is waited for, when asked; any other failure is final.
         const bool absent = error.Fault() == TSourceFault::NotFound || error.Fault() == TSourceFault::Refused;
         const std::string failure = OpenFailure(comm_.CommName(), device_, error);
-        if (!absent || nowMs - waitingSinceMs_.value_or(nowMs) >= static_cast<std::int64_t>(rules_.WaitSeconds * 1000))
-            check_.Fail(failure + (waitingSinceMs_
+        const bool waitedOut =
+            nowMs - waitingSinceMs_.value_or(nowMs) >= static_cast<std::int64_t>(rules_.WaitSeconds * 1000);
+        // The wait is named only when it ran out: a port that came and then failed otherwise failed as it is.
+        if (!absent || waitedOut)
+            check_.Fail(failure + (absent && waitingSinceMs_
                                        ? " (waited " + std::to_string(std::lround(rules_.WaitSeconds)) + " s)"
                                        : std::string()),
                         nowMs);
@@ -110,6 +116,8 @@ void TReceiverListener::Watch(std::int64_t nowMs) {
     } else if (check_.Listening() &&
                VerdictsSettled(check_, limits_, rules_.DurationSeconds, rules_.SettleSeconds, nowMs)) {
         Close(nowMs);
+    } else if (const TReceiverFamily* family = check_.RestartDue(nowMs); family && !restarts_.Waiting()) {
+        restarts_.Queue(*family, rules_.Cycles->Kind);
     }
 }
 
@@ -126,11 +134,13 @@ void TReceiverListener::Close(std::int64_t nowMs) {
 }
 
 void TReceiverListener::Release() {
+    restarts_.Cancel();
     if (corrections_ && !correctionsAtEnd_) {
         correctionsAtEnd_ = corrections_->Figures(SteadyMs());
         corrections_->Stop();
     }
     comm_.Close();
+    check_.DropPartial();
     recorder_.Stop();
 }
 
@@ -148,6 +158,20 @@ void TReceiverListener::Comm1ReceiveData(QObject*, const void* Buffer, quint16 B
         check_.Feed(std::string_view(static_cast<const char*>(Buffer), BufferLength), SteadyMs());
     } catch (const std::exception& error) {
         check_.Fail(std::string("fault while reading: ") + error.what(), SteadyMs());
+        Release();
+        return;
+    }
+    // The chunk has ended with a pause in the receiver's bursts: the time for a restart waiting.
+    if (restarts_.Waiting()) SendRestart();
+}
+
+// The restart's time to first fix counts from the moment its bytes have left for the line.
+void TReceiverListener::SendRestart() {
+    try {
+        if (const std::optional<TRestartOrder> restart = restarts_.SendWaiting())
+            check_.Restarted(*restart->Family, SteadyMs());
+    } catch (const std::exception& error) {
+        check_.Fail(error.what(), SteadyMs());
         Release();
     }
 }

@@ -1,12 +1,14 @@
 // A receiver listened to on its port through the serial component (serial line, TCP, UDP or gpsd): opened
-// read-only, every chunk handed to the judging core and, when asked, kept as a capture. A receiver sent corrections
-// has its port opened for writing too, and the caster's frames go to it from the opening on.
+// read-only, every chunk handed to the judging core and, when asked, kept as a capture. A receiver restarted in
+// cycles has its port opened to send too, and each restart goes in a pause between its bursts; a receiver sent
+// corrections too, and the caster's frames go to it from the opening on.
 #pragma once
 
 #include "CheckListener.h"
 #include "Comm.h"
 #include "CorrectionsLink.h"
 #include "Recorder.h"
+#include "RestartSender.h"
 
 #include <memory>
 #include <QString>
@@ -41,8 +43,10 @@ private:
     void Comm1ReceiveData(QObject* Sender, const void* Buffer, quint16 BufferLength);
     void Comm1SourceLost(QObject* Sender);
     void CorrectionsFailed(const QString& message);
+    void SendRestart();
 
     TComm comm_;
+    TRestartSender restarts_{comm_};
     const TListeningRules rules_;
     const QString device_;
     std::optional<std::int64_t> waitingSinceMs_;

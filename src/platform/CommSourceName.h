@@ -28,5 +28,11 @@ TSourceKind SourceKindOf(const QString& name);
 // Whether name begins as one of the other sources (tcp://, udp://, gpsd://, file:) rather than a serial device.
 bool IsSourceUrl(const QString& name);
 
+// Whether a source of this kind sends to its receiver: a serial line and a TCP server do; UDP, gpsd and a capture
+// file refuse with CannotSendMessage (CommSource.h).
+inline bool SourceCanSend(TSourceKind kind) {
+    return kind == TSourceKind::Serial || kind == TSourceKind::Tcp;
+}
+
 // The device a serial port name denotes.
 QString SerialDevicePath(const QString& commName);

@@ -19,6 +19,7 @@ private slots:
     void anyBytesInAPortName();
     void jsonLines();
     void capturesReported();
+    void restartsAndIdentityReported();
 
 private:
     QString Saved(const QByteArray& text);
@@ -90,11 +91,18 @@ void CheckDocumentsTest::reportsReadBack() {
     const QJsonValue figures = receivers[0]["figures"];
     QCOMPARE(figures["ttff_s"].toDouble(), 4.2);
     QCOMPARE(figures["availability_percent"].toDouble(), 95.0);
+    QCOMPARE(figures["epochs"].toInt(), 60);
+    QCOMPARE(figures["epochs_with_fix"].toInt(), 57);
+    QCOMPARE(figures["rtk_fixed_percent"].toDouble(), 75.0);
+    QCOMPARE(figures["rtk_float_percent"].toDouble(), 5.0);
+    QCOMPARE(figures["dgps_percent"].toDouble(), 5.0);
+    QCOMPARE(figures["single_percent"].toDouble(), 10.0);
     QCOMPARE(figures["sentences_rejected"]["bad_checksum"].toInt(), 10);
     QCOMPARE(figures["talkers"].toArray().size(), 2);
     QCOMPARE(receivers[1]["failure"].toString(), QStringLiteral("cannot open /dev/b: not found"));
     QVERIFY(receivers[1]["figures"]["ttff_s"].isNull());
     QVERIFY(receivers[1]["figures"]["availability_percent"].isNull()); // never opened: nothing measured
+    QVERIFY(receivers[1]["figures"]["rtk_fixed_percent"].isNull());
     const QJsonArray verdicts = receivers[0]["verdicts"].toArray();
     QCOMPARE(verdicts.size(), static_cast<qsizetype>(results[0].Verdicts.size()));
     QCOMPARE(verdicts[0]["name"].toString(), QStringLiteral("link"));
@@ -200,6 +208,56 @@ void CheckDocumentsTest::capturesReported() {
     const JunitReading junit = ReadJunit(Saved(JunitReport(results, Run())));
     QVERIFY2(junit.error.isEmpty(), qPrintable(junit.error));
     QCOMPARE(junit.cases, int(names.size()) * 8);
+}
+
+// What a receiver said of itself, and its restarts, cycle by cycle: what it did not say and what was not measured
+// are null, never made up.
+void CheckDocumentsTest::restartsAndIdentityReported() {
+    const TCheckOptions options = Options({"--restart", "cold", "--cycles", "3", "--max-ttff", "35", "a", "b"});
+    TCheckFigures cycled = GoodFigures(), silent = GoodFigures();
+    cycled.Identity = {FindFamily("ublox"), "NEO-M8N", ""};
+    TCycleFigures& restarts = cycled.Restarts.emplace();
+    restarts.Planned = 3;
+    restarts.Family = FindFamily("ublox");
+    restarts.Cycles = {{31.5, 28.25, 11, {}}, {72, 30.5, 10, {}}, {115, std::nullopt, 0, "no fix within 120 s"}};
+    restarts.Summary = SummariseTtffs({28.25, 30.5});
+    silent.Restarts.emplace().Planned = 3;
+    silent.Restarts->Failure = "the receiver has not said what it is: name its family with --family";
+    const std::vector<TCheckResult> results = Results(options, {cycled, silent});
+
+    const QJsonDocument json = QJsonDocument::fromJson(JsonReport(results, options, Run()));
+    const QJsonValue a = json["receivers"][0], b = json["receivers"][1];
+    QCOMPARE(a["receiver"]["family"].toString(), QStringLiteral("ublox"));
+    QCOMPARE(a["receiver"]["model"].toString(), QStringLiteral("NEO-M8N"));
+    QVERIFY(a["receiver"]["firmware"].isNull());
+    QVERIFY(b["receiver"]["family"].isNull());
+    const QJsonValue figures = a["figures"]["restarts"];
+    QCOMPARE(figures["kind"].toString(), QStringLiteral("cold"));
+    QCOMPARE(figures["family"].toString(), QStringLiteral("ublox"));
+    QCOMPARE(figures["planned"].toInt(), 3);
+    QCOMPARE(figures["answered"].toInt(), 2);
+    QCOMPARE(figures["ttff_median_s"].toDouble(), 28.25);
+    QCOMPARE(figures["ttff_p90_s"].toDouble(), 30.5);
+    QCOMPARE(figures["cycles"][0]["sent_s"].toDouble(), 31.5);
+    QCOMPARE(figures["cycles"][1]["satellites_at_fix"].toInt(), 10);
+    QVERIFY(figures["cycles"][2]["ttff_s"].isNull());
+    QCOMPARE(figures["cycles"][2]["failure"].toString(), QStringLiteral("no fix within 120 s"));
+    QVERIFY(figures["cycles"][0]["failure"].isNull());
+    QVERIFY(b["figures"]["restarts"]["ttff_min_s"].isNull());
+    QCOMPARE(b["figures"]["restarts"]["failure"].toString(), silent.Restarts->Failure.c_str());
+    QVERIFY(json["receivers"][0]["figures"].toObject().contains("vertical_rms_m"));
+    const QJsonArray verdicts = a["verdicts"].toArray();
+    QCOMPARE(verdicts[2]["name"].toString(), QStringLiteral("ttff-min"));
+    QCOMPARE(verdicts[2]["unit"].toString(), QStringLiteral("s"));
+    QCOMPARE(verdicts[4]["limit"].toDouble(), 35.0);
+
+    const QByteArray xml = JunitReport(results, Run());
+    const JunitReading junit = ReadJunit(Saved(xml));
+    QVERIFY2(junit.error.isEmpty(), qPrintable(junit.error));
+    QCOMPARE(junit.failures, (QStringList{"a restarts", "b restarts"}));
+    QCOMPARE(junit.skipped, (QStringList{"b ttff-min", "b ttff-median", "b ttff-p90", "b ttff-max"}));
+    QVERIFY(xml.contains(R"(<property name="receiver_model" value="NEO-M8N"/>)"));
+    QVERIFY(!xml.contains(R"(name="receiver_firmware")"));
 }
 
 QTEST_GUILESS_MAIN(CheckDocumentsTest)

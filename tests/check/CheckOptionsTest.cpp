@@ -12,6 +12,7 @@ private slots:
     void thresholdsFromFileAndCommandLine();
     void receiverTables();
     void capturesNeedNoDuration();
+    void restartCycles();
     void correctionsPerReceiver();
     void usageErrors_data();
     void usageErrors();
@@ -86,6 +87,30 @@ void CheckOptionsTest::capturesNeedNoDuration() {
     QVERIFY(!options.DurationSeconds);
 }
 
+void CheckOptionsTest::restartCycles() {
+    const TCheckOptions options =
+        Read("--restart warm --cycles 10 --cycle-timeout 90 --settle 5 --family ublox --max-ttff off "
+             "--max-ttff-median 35 --reference 22.5,114,41.5 --max-vertical-error 3 tcp://10.0.0.5:2000 ttyUSB0")
+            .Options;
+    QVERIFY(options.Cycles);
+    QCOMPARE(options.Cycles->Kind, TRestartKind::Warm);
+    QCOMPARE(options.Cycles->Cycles, std::size_t(10));
+    QCOMPARE(options.Cycles->TimeoutSeconds, 90.0);
+    QCOMPARE(options.Cycles->SettleSeconds, 5.0);
+    QCOMPARE(options.Cycles->Family, FindFamily("ublox"));
+    QCOMPARE(options.Limits[TMeasure::TtffMedian], 35.0);
+    QCOMPARE(options.Limits[TMeasure::VerticalError], 3.0);
+    QCOMPARE(options.Reference->Height, 41.5);
+    // Without --restart nothing is sent, and nothing cycles.
+    QVERIFY(!Read("--duration 5 ttyUSB0").Options.Cycles);
+    // The defaults: one restart, given two minutes, of the family the receiver names.
+    const TCyclePlan plan = *Read("--restart cold ttyUSB0").Options.Cycles;
+    QCOMPARE(plan.Cycles, std::size_t(1));
+    QCOMPARE(plan.TimeoutSeconds, 120.0);
+    QCOMPARE(plan.SettleSeconds, 30.0);
+    QCOMPARE(plan.Family, nullptr);
+}
+
 // The caster's corrections for every receiver, or one receiver's own, or none for one; the command line over both.
 void CheckOptionsTest::correctionsPerReceiver() {
     const QByteArray file = "ntrip = \"ntrip://user:pw@caster.example/NEAR\"\n"
@@ -138,6 +163,32 @@ void CheckOptionsTest::usageErrors_data() {
     QTest::newRow("endless") << "--max-ttff off a" << none << "without max-ttff, --duration is needed to end the run";
     QTest::newRow("talker") << "--talkers GPS a" << none << "talkers: \"GPS\" is not a two-letter talker";
     QTest::newRow("failed kept nowhere") << "--record-failed a" << none << "--record-failed needs --record-dir";
+    QTest::newRow("vertical error of no height")
+        << "--reference 22.5,114 --max-vertical-error 3 a" << none
+        << "max-vertical-error needs --reference with its altitude, LAT,LON,ALT";
+
+    // Restart cycles: only of sources that send, with the options that go with them.
+    QTest::newRow("restarting gpsd") << "--restart hot gpsd://127.0.0.1/dev/ttyUSB0" << none
+                                     << "gpsd://127.0.0.1/dev/ttyUSB0: this source cannot send to the receiver";
+    QTest::newRow("restarting a capture")
+        << "--restart warm file:{file}" << none << "file:{file}: this source cannot send to the receiver";
+    QTest::newRow("cycles without restarts") << "--cycles 3 a" << none << "--cycles needs --restart";
+    QTest::newRow("family without restarts") << "--family ublox --duration 5 a" << none << "--family needs --restart";
+    QTest::newRow("factory restarts") << "--restart factory a" << none
+                                      << "--restart takes cold, warm or hot, not \"factory\"";
+    QTest::newRow("no cycles") << "--restart cold --cycles 0 a" << none
+                               << "--cycles needs a whole number from 1 to 1000, not \"0\"";
+    QTest::newRow("cycles in part") << "--restart cold --cycles 2.5 a" << none
+                                    << "--cycles needs a whole number from 1 to 1000, not \"2.5\"";
+    QTest::newRow("no time to answer") << "--restart cold --cycle-timeout 0 a" << none
+                                       << "--cycle-timeout needs a number above 0, not \"0\"";
+    QTest::newRow("cycles for a while") << "--restart cold --duration 60 a" << none
+                                        << "--duration does not go with --restart: the cycles end the run";
+    QTest::newRow("unknown family") << "--restart cold --family acme a" << none
+                                    << "--family takes one of airoha, mediatek, casic, sirf, ublox, not \"acme\"";
+    QTest::newRow("median of no restarts")
+        << "--thresholds {file} --duration 5 a" << QByteArray("[receiver.\"a\"]\nmax-ttff-median = 30\n")
+        << "max-ttff-median needs --restart";
 
     // Corrections: a caster's mountpoint, to a receiver that can take them.
     QTest::newRow("time to RTK without corrections")
@@ -236,7 +287,8 @@ void CheckOptionsTest::helpListsEveryOption() {
                                         QString::fromUtf8(row.ValueName.data(), row.ValueName.size()))),
                  row.Key.data());
     for (const char* option : {"--duration <S>", "--wait <S>", "--jsonl <FILE>", "--record-dir <DIR>",
-                               "--record-failed", "--thresholds <FILE>", "--talkers <LIST>", "(default 60)"})
+                               "--record-failed", "--thresholds <FILE>", "--talkers <LIST>", "(default 60)",
+                               "--restart <KIND>", "--cycles <N>", "--cycle-timeout <S>", "--family <NAME>"})
         QVERIFY2(help.contains(option), option);
     QVERIFY(Read("--version").Printed.contains(QRegularExpression("^gpstest-check \\d+\\.\\d+\\.\\d+\n$")));
 }

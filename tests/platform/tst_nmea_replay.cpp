@@ -24,6 +24,7 @@ private slots:
     void restartsAsItsFamilysReceiversDo();
     void hearsOnlyItsOwnFamily();
     void neverSharesItsNoiseUnlessAsked();
+    void losesItsFixForItsShareAndGoesLate();
     void answersCorrectionsWithRtk();
 };
 
@@ -283,6 +284,35 @@ void TestNmeaReplay::neverSharesItsNoiseUnlessAsked() {
         simulator->comm.Close();
         QVERIFY(endsCleanly(simulator->process));
     }
+}
+
+// --drop-fix loses the fix in the last of every twenty bursts, so many as its share; --jitter sends each burst late,
+// by up to its seconds, so the time between bursts wanders either way.
+void TestNmeaReplay::losesItsFixForItsShareAndGoesLate() {
+    QProcess replay;
+    const QString path = startReplay(replay, {"--speed", "5", "--baud", "0", "--delay", "1", "--drop-fix", "0.25",
+                                              "--jitter", "0.08", "--bursts", "20"});
+    TComm comm;
+    TimedRecorder recorder(comm);
+    comm.SetCommName(path);
+    comm.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.chunks.size() >= 20, 10000);
+    comm.Close();
+    QVERIFY(endsCleanly(replay));
+    QCOMPARE(recorder.chunks.size(), 20); // a pause of over 100 ms ends each burst's chunk
+    QList<bool> fixes;
+    qint64 shortest = 1000, longest = 0;
+    for (qsizetype index = 0; index < recorder.chunks.size(); ++index) {
+        fixes << recorder.chunks[index].hasFix();
+        if (index == 0) continue;
+        const qint64 between = recorder.chunks[index].ms - recorder.chunks[index - 1].ms;
+        shortest = std::min(shortest, between);
+        longest = std::max(longest, between);
+    }
+    QCOMPARE(fixes.mid(0, 15), QList<bool>(15, true));
+    QCOMPARE(fixes.mid(15), QList<bool>(5, false));
+    QVERIFY2(shortest >= 100 && longest <= 300 && longest - shortest > 30,
+             qPrintable(QStringLiteral("%1 to %2 ms between bursts").arg(shortest).arg(longest)));
 }
 
 namespace {

@@ -83,7 +83,7 @@ void TestCheckNtrip::bringsEachReceiverToRtkFixed() {
     QVERIFY(receiver(report, plain.path())["figures"]["time_to_rtk_fixed_s"].isNull());
 
     // The table's column and the corrections' line, and the receiver's position back at the base.
-    QVERIFY2(outcome.output.contains(QRegularExpression("RTK s +Talkers\n")), qPrintable(outcome.output));
+    QVERIFY2(outcome.output.contains(QRegularExpression(" To RTK s ")), qPrintable(outcome.output));
     QVERIFY2(outcome.output.contains(rtk.path() + " corrections from " + base.Shown() + ": "),
              qPrintable(outcome.output));
     QVERIFY(fileText(junit).contains("name=\"max-time-to-rtk-fixed\""));

@@ -32,6 +32,7 @@ private slots:
     void oneCauseOneFailure();
     void serialFailuresSayWhy_data();
     void serialFailuresSayWhy();
+    void availabilityByTheReceiversClock();
 
 private:
     QTemporaryDir dir_;
@@ -249,6 +250,9 @@ void TestCheckRun::usageErrors_data() {
     QTest::newRow("capture of nothing") << QStringList{"file:"} << "gpstest-check: file:: no path";
     QTest::newRow("web page") << QStringList{"ttyUSB0", "http://192.168.1.5/nmea"}
                               << "gpstest-check: http://192.168.1.5/nmea: unknown kind of source";
+    // Restarts go only to a source that can send them.
+    QTest::newRow("restarting UDP") << QStringList{"--restart", "cold", "ttyUSB0", "udp://127.0.0.1:5000"}
+                                    << "gpstest-check: udp://127.0.0.1:5000: this source cannot send to the receiver\n";
 }
 
 void TestCheckRun::usageErrors() {
@@ -332,6 +336,38 @@ void TestCheckRun::serialFailuresSayWhy() {
     QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(receiver(readJson(json), port)["failure"].toString(), failure);
     QVERIFY2(outcome.output.contains(port + "  FAILED: " + failure + "\n"), qPrintable(outcome.output));
+}
+
+// Availability counts the receiver's own epochs, however the line bunches or spreads its bursts: receivers that never
+// lose their fix read 100 % at 1 Hz and at 10 Hz with bursts sent late at random (two may land in one second of the
+// line's clock, none in the next), and one that loses it in a quarter of its epochs reads 75 %. Each stops sending
+// after a whole number of its epochs and is judged before it would count as silent.
+void TestCheckRun::availabilityByTheReceiversClock() {
+    struct Row {
+        QStringList replay;
+        int epochs;
+        double availability;
+    };
+    const Row rows[] = {{{"--rate", "1", "--jitter", "0.45", "--bursts", "10"}, 10, 100},
+                        {{"--rate", "10", "--baud", "0", "--jitter", "0.045", "--bursts", "100"}, 100, 100},
+                        {{"--rate", "10", "--baud", "0", "--drop-fix", "0.25", "--bursts", "100"}, 100, 75}};
+    std::vector<std::unique_ptr<ReplayProcess>> receivers;
+    QStringList ports;
+    for (const Row& row : rows) {
+        // A seed whose simulated sky keeps four satellites or more in the fix throughout.
+        receivers.push_back(std::make_unique<ReplayProcess>(row.replay + QStringList{"--delay", "2", "--seed", "5"}));
+        ports << receivers.back()->path();
+    }
+    const QString json = dir_.filePath("availability.json");
+    const Outcome outcome =
+        runCheck(LooseLimits + QStringList{"--min-availability", "75", "--duration", "14", "--json", json} + ports);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.output + outcome.errors));
+    const QJsonObject report = readJson(json);
+    for (std::size_t index = 0; index < std::size(rows); ++index) {
+        const QJsonObject figures = receiver(report, ports[qsizetype(index)])["figures"].toObject();
+        QCOMPARE(figures["epochs"].toInt(), rows[index].epochs);
+        QCOMPARE(figures["availability_percent"].toDouble(), rows[index].availability);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCheckRun)

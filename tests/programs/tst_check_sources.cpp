@@ -21,6 +21,9 @@ private slots:
     void waitsForALatePort_data();
     void waitsForALatePort();
     void gpsdDevices();
+    void longProprietarySentences_data();
+    void longProprietarySentences();
+    void fixTypesOfAnRtkReceiver();
 
 private:
     QTemporaryDir dir_;
@@ -159,6 +162,72 @@ void TestCheckSources::gpsdDevices() {
     const QJsonObject one = receiver(report, at + south.path());
     QCOMPARE(failedVerdicts(one), QStringList{});
     QVERIFY(one["figures"]["fixes"].toInt() >= 8);
+}
+
+void TestCheckSources::longProprietarySentences_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("address");
+    QTest::newRow("$PGLOR") << "quectelLC79D" << QByteArray("$PGLOR,");
+    QTest::newRow("$PMTKCHN") << "mtk-3301" << QByteArray("$PMTKCHN,");
+}
+
+// Real receivers' proprietary sentences longer than 120 characters, whose checksums hold, are sentences: a capture's
+// rejected lines are exactly those whose checksum is wrong, as a plain reading of the file finds them.
+void TestCheckSources::longProprietarySentences() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, address);
+    const QString path = capture(name.toLatin1().constData());
+    if (!QFileInfo::exists(path)) QSKIP("the receiver captures are not at hand");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int sentences = 0, badChecksums = 0, longOnes = 0;
+    for (QByteArray line : file.readAll().split('\n')) {
+        line = line.trimmed();
+        if (!line.startsWith('$')) continue;
+        ++sentences;
+        const qsizetype star = line.lastIndexOf('*');
+        if (star < 0 || star + 3 != line.size()) continue;
+        const bool holds = Sentence(line.mid(1, star - 1)).trimmed() == line;
+        badChecksums += !holds;
+        longOnes += holds && line.startsWith(address) && line.size() > 120;
+    }
+    QVERIFY2(longOnes > 0, "the capture has no long sentence of the address");
+    const QString json = dir_.filePath(name + ".json");
+    runCheck({"--max-ttff", "off", "--json", json, "file:" + path});
+    const QJsonObject figures = receiver(readJson(json), "file:" + path)["figures"].toObject();
+    QCOMPARE(figures["sentences_rejected"]["too_long"].toInt(), 0);
+    QCOMPARE(figures["sentences_rejected"]["bad_checksum"].toInt(), badChecksums);
+    QCOMPARE(figures["sentences_accepted"].toInt() + badChecksums, sentences);
+}
+
+// A real RTK receiver at 10 Hz, its GGA qualities counted by a plain reading of the capture: --min-rtk-fixed judges
+// the share of its epochs in RTK fixed, and the other fix types' shares are reported beside it.
+void TestCheckSources::fixTypesOfAnRtkReceiver() {
+    const QString path = capture("nmea-rtk");
+    if (!QFileInfo::exists(path)) QSKIP("the receiver captures are not at hand");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMap<int, int> byQuality;
+    int epochs = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith('$') && line.mid(3, 4) == "GGA,") {
+            ++byQuality[line.split(',')[6].toInt()];
+            ++epochs;
+        }
+    QVERIFY(byQuality[4] > 0 && byQuality[2] > 0);
+    const QString json = dir_.filePath("rtk.json");
+    const Outcome outcome = runCheck({"--max-ttff", "off", "--min-rtk-fixed", "50", "--json", json, "file:" + path});
+    QCOMPARE(outcome.exitCode, 1);
+    const QJsonObject judged = receiver(readJson(json), "file:" + path);
+    QCOMPARE(failedVerdicts(judged), QStringList{"min-rtk-fixed"});
+    const QJsonObject figures = judged["figures"].toObject();
+    QCOMPARE(figures["epochs"].toInt(), epochs);
+    QCOMPARE(figures["rtk_fixed_percent"].toDouble(), 100.0 * byQuality[4] / epochs);
+    QCOMPARE(figures["dgps_percent"].toDouble(), 100.0 * byQuality[2] / epochs);
+    QCOMPARE(figures["rtk_float_percent"].toDouble(), 0.0);
+    QVERIFY2(outcome.output.contains(QRegularExpression("\\nReceiver +Epochs +No fix % +Single % +DGPS % +RTK float % "
+                                                        "+RTK fixed %\\nfile:\\S+ +122 +0.0 +0.0 +85.2 +0.0 +14.8\\n")),
+             qPrintable(outcome.output));
 }
 
 QTEST_GUILESS_MAIN(TestCheckSources)

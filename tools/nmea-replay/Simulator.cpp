@@ -89,19 +89,26 @@ std::vector<int> Simulator::UsedPrns() const {
     return used;
 }
 
+bool Simulator::Dropping() const {
+    const long dropped = std::lround(faults_.dropFixShare * DropBlock);
+    return (bursts_ - 1) % DropBlock >= DropBlock - dropped;
+}
+
 void Simulator::Restart(long burstsWithoutFix) {
     reacquiredAfter_ = bursts_ + burstsWithoutFix;
 }
 
-std::string Simulator::NextBurst(std::time_t utc, const RtkStateFor& corrections) {
+std::string Simulator::NextBurst(std::int64_t utcMs, const RtkStateFor& corrections) {
     ++seconds_;
     ++bursts_;
     MoveSatellites();
     MovePosition();
     rtk_ = corrections ? corrections(!Searching()) : RtkState();
     std::tm fix{};
+    const std::time_t utc = utcMs / 1000;
     ::gmtime_r(&utc, &fix);
-    const std::string time = Format("%02d%02d%02d.000", fix.tm_hour, fix.tm_min, fix.tm_sec);
+    const std::string time =
+        Format("%02d%02d%02d.%03d", fix.tm_hour, fix.tm_min, fix.tm_sec, static_cast<int>(utcMs % 1000));
     const std::string date = Format("%02d%02d%02d", fix.tm_mday, fix.tm_mon + 1, fix.tm_year % 100);
     const std::vector<int> used = UsedPrns();
     return Gga(time, static_cast<int>(used.size())) + Gsa(used) + Rmc(time, date) + Gsv();

@@ -4,6 +4,7 @@
 
 #include "Corrections.h"
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -21,6 +22,7 @@ struct SimulatedFaults {
     double noise = 2.5;        // metres, standard deviation of the position error per horizontal axis
     double snrOffset = 0;      // dB-Hz added to every tracked satellite's signal
     long burstsWithoutFix = 0; // the first bursts report no fix, as a receiver still searching does
+    double dropFixShare = 0;   // of every DropBlock bursts, the last this share report no fix, their satellites seen
 };
 
 class Simulator {
@@ -30,9 +32,9 @@ public:
     // What corrections make of the fix, for a receiver that has one or is still searching.
     using RtkStateFor = std::function<RtkState(bool hasFix)>;
 
-    // One second's output for the fix at utc: GGA, GSA, RMC and three GSV sentences; with corrections, the fix's
-    // quality, noise and GGA's age of corrections are theirs.
-    std::string NextBurst(std::time_t utc, const RtkStateFor& corrections = {});
+    // One epoch's output for the fix at utcMs (milliseconds since 1970): GGA, GSA, RMC and three GSV sentences; with
+    // corrections, the fix's quality, noise and GGA's age of corrections are theirs.
+    std::string NextBurst(std::int64_t utcMs, const RtkStateFor& corrections = {});
     // A restart command: the receiver loses its fix and its satellites, and has them again after the given number
     // of bursts.
     void Restart(long burstsWithoutFix);
@@ -57,8 +59,11 @@ private:
     std::string FixedPosition() const;
     // Metres of noise per horizontal axis at the fix's quality.
     double Noise() const;
-    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix || Reacquiring(); }
+    bool Searching() const { return bursts_ <= faults_.burstsWithoutFix || Reacquiring() || Dropping(); }
     bool Reacquiring() const { return bursts_ <= reacquiredAfter_; }
+    // A fix lost for a while, as under a bridge: so many bursts of each block, the block's last.
+    static constexpr long DropBlock = 20;
+    bool Dropping() const;
     std::string Gga(const std::string& time, int used) const;
     std::string Gsa(const std::vector<int>& used) const;
     std::string Rmc(const std::string& time, const std::string& date) const;

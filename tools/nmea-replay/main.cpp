@@ -46,7 +46,10 @@ and corrections.
 
 Options:
   --link PATH     also make PATH a symbolic link to the serial side (removed at the end)
-  --speed N       send N bursts a second instead of one (N may be fractional, above 0)
+  --speed N       send N bursts a second instead of one (N may be fractional, above 0), the simulated time
+                  running N times as fast: a second of it a burst
+  --rate HZ       simulate a receiver of HZ fixes a second: HZ bursts a second, their times of fix 1/HZ s
+                  apart (in place of --speed)
   --baud RATE     pace the bytes as a serial line of RATE baud does (default 9600; 0: no pacing)
   --lat DEG       simulated latitude in degrees, negative south (default 22.5431)
   --lon DEG       simulated longitude in degrees, negative west (default 113.9394)
@@ -56,6 +59,10 @@ Options:
   --noise M       simulated position noise, metres per horizontal axis (default 2.5)
   --snr-offset DB add DB (may be negative) to every simulated satellite's signal (default 0)
   --bad-checksums RATE  spoil the checksum of this share (0-1) of the sentences (default 0)
+  --drop-fix SHARE  lose the fix for this share (0-1, in twentieths) of the epochs: of every 20 bursts, the last
+                  SHARE x 20 report no fix, their satellites still in view (default 0)
+  --jitter S      send each burst up to S seconds late (at random, below the time between bursts), as a
+                  receiver's busy processor and a USB adapter's buffering do (default 0)
   --bursts N      send N bursts, then stay silent with the line open until stopped
   --delay S       wait S seconds before the first burst, so a reader can open the line first (default 0)
   --family NAME   answer only the restart commands of this family (mediatek, airoha, casic, sirf, ublox), and
@@ -73,12 +80,14 @@ struct Options {
     std::optional<std::string> capture;
     std::optional<std::string> link;
     double speed = 1.0;
+    double rate = 0; // fixes a second of the simulated receiver's own clock; 0: one a burst, whatever the speed
     unsigned baud = 9600;
     SimulatedSite site;
     SimulatedFaults faults;
     double fixDelay = 0;
     double badChecksums = 0;
-    long bursts = -1; // -1: no end
+    double jitter = 0; // seconds a burst may go late
+    long bursts = -1;  // -1: no end
     double delay = 0;
     const TReceiverFamily* family = nullptr; // none: every family's restarts are answered
     RestartTimes restartTimes;
@@ -121,6 +130,8 @@ Options Parse(int argc, char** argv) {
             options.link = value;
         else if (argument == "--speed")
             options.speed = Number("--speed", value);
+        else if (argument == "--rate")
+            options.rate = Number("--rate", value);
         else if (argument == "--baud")
             options.baud = static_cast<unsigned>(Number("--baud", value));
         else if (argument == "--lat")
@@ -139,6 +150,10 @@ Options Parse(int argc, char** argv) {
             options.faults.snrOffset = Number("--snr-offset", value);
         else if (argument == "--bad-checksums")
             options.badChecksums = Number("--bad-checksums", value);
+        else if (argument == "--drop-fix")
+            options.faults.dropFixShare = Number("--drop-fix", value);
+        else if (argument == "--jitter")
+            options.jitter = Number("--jitter", value);
         else if (argument == "--delay")
             options.delay = Number("--delay", value);
         else if (argument == "--bursts")
@@ -160,6 +175,10 @@ Options Parse(int argc, char** argv) {
         else
             throw std::invalid_argument("unknown option " + argument);
     }
+    if (options.rate != 0) {
+        if (!(options.rate > 0 && options.rate <= 100)) throw std::invalid_argument("--rate must lie above 0, to 100");
+        options.speed = options.rate;
+    }
     if (!(options.speed > 0)) throw std::invalid_argument("--speed must be above 0");
     if (options.fixDelay < 0 || options.faults.noise < 0 || options.bursts < -1 || options.delay < 0)
         throw std::invalid_argument("--fix-delay, --noise, --bursts and --delay cannot be negative");
@@ -172,6 +191,10 @@ Options Parse(int argc, char** argv) {
             "--rtk-fixed must be at least --rtk-float, neither negative, and --rtk-timeout above 0");
     if (!(options.badChecksums >= 0 && options.badChecksums <= 1))
         throw std::invalid_argument("--bad-checksums must lie between 0 and 1");
+    if (!(options.faults.dropFixShare >= 0 && options.faults.dropFixShare <= 1))
+        throw std::invalid_argument("--drop-fix must lie between 0 and 1");
+    if (!(options.jitter >= 0 && options.jitter * options.speed < 1))
+        throw std::invalid_argument("--jitter must lie between 0 and the time between bursts");
     // The fix comes with the first burst sent after the delay.
     options.faults.burstsWithoutFix = std::lround(std::ceil(options.fixDelay * options.speed));
     return options;
@@ -194,9 +217,10 @@ timespec Now() {
     return now;
 }
 
-// Waits for the next burst's time, answering what the line hears meanwhile, which may move that time.
-template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& schedule, Hear& hear) {
-    while (line.WaitUntil(schedule.Due())) {
+// Waits for the next burst's time and lateSeconds more, answering what the line hears meanwhile, which may move that
+// time.
+template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& schedule, double lateSeconds, Hear& hear) {
+    while (line.WaitUntil(Later(schedule.Due(), lateSeconds))) {
         const Heard heard = line.TakeHeard();
         if (heard.bytes.empty()) return true;
         hear(heard, schedule);
@@ -208,12 +232,13 @@ template <class Hear> bool WaitForBurst(ReceiverLine& line, BurstSchedule& sched
 // stopped. nextBurst(k) gives the k-th burst; hear(heard, schedule) answers what the reader sent.
 template <class NextBurst, class Hear>
 Sent Run(ReceiverLine& line, const Options& options, NextBurst nextBurst, Hear hear) {
-    std::mt19937 spoiler(options.seed);
+    std::mt19937 spoiler(options.seed), jitter(options.seed + 1);
+    std::uniform_real_distribution<double> late(0, options.jitter);
     Sent sent;
     const timespec start = Now();
     BurstSchedule schedule(Later(start, options.delay), options.speed);
     for (long burst = 0; !StopRequested() && burst != options.bursts; ++burst, schedule.Sent()) {
-        if (!WaitForBurst(line, schedule, hear)) return sent;
+        if (!WaitForBurst(line, schedule, options.jitter > 0 ? late(jitter) : 0, hear)) return sent;
         std::string bytes = nextBurst(burst);
         if (options.badChecksums > 0) bytes = nmea::SpoilChecksums(bytes, options.badChecksums, spoiler);
         if (!line.Send(bytes, options.baud)) return sent;
@@ -248,13 +273,14 @@ int main(int argc, char** argv) {
             RestartAnswers answers(options.family, options.restartTimes, options.seed);
             CorrectionAnswers corrections(options.rtkTimes);
             bool introduce = true; // a receiver names itself when it starts, and again after a restart
-            const std::time_t firstFix = std::time(nullptr);
+            const std::int64_t firstFixMs = std::int64_t{std::time(nullptr)} * 1000;
+            const double stepMs = options.rate > 0 ? 1000 / options.rate : 1000;
             sent = Run(
                 line, options,
                 [&](long burst) {
                     const timespec now = Now();
                     return (std::exchange(introduce, false) ? answers.Banner() : std::string()) +
-                           simulator.NextBurst(firstFix + burst,
+                           simulator.NextBurst(firstFixMs + std::llround(static_cast<double>(burst) * stepMs),
                                                [&](bool hasFix) { return corrections.At(now, hasFix); });
                 },
                 [&](const Heard& heard, BurstSchedule& schedule) {

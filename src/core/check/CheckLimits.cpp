@@ -13,9 +13,16 @@ using enum TBound;
 
 // The defaults judge what every receiver must do: fix within a minute, hold it, and send clean sentences.
 const std::array<TLimitRow, MeasureCount> Rows{{
-    {Ttff, "max-ttff", AtMost, "TTFF", "s", 1, 60.0, std::nullopt, "S", "Time to first fix, seconds"},
+    {Ttff, "max-ttff", AtMost, "TTFF", "s", 1, 60.0, std::nullopt, "S",
+     "Time to first fix, seconds; with --restart, the 90th percentile of the restarts'"},
+    {TtffMedian, "max-ttff-median", AtMost, "TTFF med", "s", 1, std::nullopt, std::nullopt, "S",
+     "Median time to first fix of the restarts, seconds (needs --restart)"},
     {Availability, "min-availability", AtLeast, "Fix", "%", 1, 90.0, 100.0, "P",
      "Share of fix epochs with a fix, percent"},
+    {RtkFixed, "min-rtk-fixed", AtLeast, "RTK", "%", 1, std::nullopt, 100.0, "P",
+     "Share of fix epochs in RTK fixed (GGA quality 4), percent"},
+    {TimeToRtkFixed, "max-time-to-rtk-fixed", AtMost, "To RTK", "s", 1, std::nullopt, std::nullopt, "S",
+     "From the first correction sent to the first RTK fixed epoch (GGA quality 4), seconds (needs --ntrip)"},
     {SatellitesUsed, "min-sats", AtLeast, "Sats", "", 1, std::nullopt, 99.0, "N", "Satellites used, median"},
     {Snr4, "min-snr4", AtLeast, "SNR4", "dB-Hz", 1, std::nullopt, 99.0, "DB",
      "Mean SNR of the four strongest satellites, dB-Hz"},
@@ -24,11 +31,11 @@ const std::array<TLimitRow, MeasureCount> Rows{{
     {Cep95, "max-cep95", AtMost, "CEP95", "m", 2, std::nullopt, std::nullopt, "M", "CEP95, metres"},
     {MeanError, "max-mean-error", AtMost, "Error", "m", 2, std::nullopt, std::nullopt, "M",
      "Metres from the mean position to the reference (needs --reference)"},
+    {VerticalError, "max-vertical-error", AtMost, "Vert", "m", 2, std::nullopt, std::nullopt, "M",
+     "Altitude error against the reference's, root mean square, metres (needs --reference with ALT)"},
     {Rejected, "max-rejected", AtMost, "Rejected", "%", 2, 1.0, 100.0, "P",
      "Sentences rejected for bad checksums or layouts, percent"},
     {ByteRate, "min-rate", AtLeast, "B/s", "B/s", 0, std::nullopt, std::nullopt, "B", "Bytes per second"},
-    {TimeToRtkFixed, "max-time-to-rtk-fixed", AtMost, "RTK", "s", 1, std::nullopt, std::nullopt, "S",
-     "From the first correction sent to the first RTK fixed epoch (GGA quality 4), seconds (needs --ntrip)"},
 }};
 
 std::string_view Trim(std::string_view text) {

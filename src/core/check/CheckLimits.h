@@ -20,18 +20,21 @@ public:
 // The judged figures with a numeric limit, in the order reports list them.
 enum class TMeasure : std::uint8_t {
     Ttff,
+    TtffMedian,
     Availability,
+    RtkFixed,
+    TimeToRtkFixed,
     SatellitesUsed,
     Snr4,
     Hdop,
     Cep50,
     Cep95,
     MeanError,
+    VerticalError,
     Rejected,
-    ByteRate,
-    TimeToRtkFixed
+    ByteRate
 };
-inline constexpr std::size_t MeasureCount = 11;
+inline constexpr std::size_t MeasureCount = 14;
 
 enum class TBound : std::uint8_t { AtMost, AtLeast };
 

@@ -5,11 +5,9 @@
 
 namespace {
 
-std::string Plain(const TLimitRow& row, std::optional<double> value) {
-    if (!value) return "-";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", row.Decimals, *value);
-    return text;
+// A figure as a cell shows it: the row's decimals, "-" when not measured.
+std::string Cell(const TLimitRow& row, std::optional<double> value) {
+    return value ? Plain(*value, row.Decimals) : "-";
 }
 
 const TVerdict* VerdictOf(const TCheckResult& result, std::string_view key) {
@@ -26,6 +24,81 @@ std::string Padded(const std::string& text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
+// Rows of cells in columns two blanks apart, the last column unpadded.
+std::string Columns(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const auto& cells : rows)
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            widths[column] = std::max(widths[column], cells[column].size());
+    std::string table;
+    for (const auto& cells : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            line += column + 1 < cells.size() ? Padded(cells[column], widths[column] + 2) : cells[column];
+        table += line + "\n";
+    }
+    return table;
+}
+
+std::string OrDash(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
+
+// What each receiver said of itself; nothing when none said anything.
+std::string IdentityTable(std::span<const TCheckResult> results) {
+    std::vector<std::vector<std::string>> rows{{"Receiver", "Family", "Model", "Firmware"}};
+    bool told = false;
+    for (const TCheckResult& result : results) {
+        const TReceiverIdentity& identity = result.Figures.Identity;
+        told = told || identity.Family;
+        rows.push_back({result.Port, identity.Family ? std::string(identity.Family->Title) : "-",
+                        OrDash(identity.Model), OrDash(identity.Firmware)});
+    }
+    return told ? "\n" + Columns(rows) : std::string();
+}
+
+// The shares of the epochs by fix type, when any receiver had corrections (DGPS, RTK); nothing otherwise.
+std::string FixTypeTable(std::span<const TCheckResult> results) {
+    std::vector<std::vector<std::string>> rows{
+        {"Receiver", "Epochs", "No fix %", "Single %", "DGPS %", "RTK float %", "RTK fixed %"}};
+    bool corrected = false;
+    for (const TCheckResult& result : results) {
+        const TEpochCounts& epochs = result.Figures.Epochs;
+        corrected = corrected || epochs.ByQuality[2] || epochs.ByQuality[4] || epochs.ByQuality[5];
+        std::vector<std::string> cells{result.Port, std::to_string(epochs.Epochs)};
+        for (const int quality : {0, 1, 2, 5, 4})
+            cells.push_back(epochs.Epochs ? Plain(epochs.Share(quality) * 100, 1) : "-");
+        rows.push_back(std::move(cells));
+    }
+    return corrected ? "\n" + Columns(rows) : std::string();
+}
+
+// Each cycling receiver's restarts: the statistics of their times to first fix, a figure that failed its limit
+// marked with '*', then each cycle's ("-" for one not answered).
+std::string RestartTable(std::span<const TCheckResult> results) {
+    const TLimitRow& ttff = LimitRow(TMeasure::Ttff);
+    std::vector<std::vector<std::string>> rows{
+        {"Receiver", "Restart", "Answered", "Min s", "Median s", "P90 s", "Max s", "TTFF per cycle s"}};
+    for (const TCheckResult& result : results) {
+        if (!result.Figures.Restarts) continue;
+        const TCycleFigures& cycles = *result.Figures.Restarts;
+        const auto statistic = [&](const char* key, double value) {
+            const TVerdict* verdict = VerdictOf(result, key);
+            return (cycles.Summary.Count ? Plain(value, ttff.Decimals) : "-") + (JudgedFailed(verdict) ? "*" : "");
+        };
+        std::string each;
+        for (const TRestartCycle& cycle : cycles.Cycles)
+            each += (each.empty() ? "" : " ") + (cycle.TtffSeconds ? Plain(*cycle.TtffSeconds, ttff.Decimals) : "-");
+        rows.push_back({result.Port, std::string(RestartKindName(cycles.Kind)),
+                        std::to_string(cycles.Summary.Count) + "/" + std::to_string(cycles.Planned) +
+                            (JudgedFailed(VerdictOf(result, "restarts")) ? "*" : ""),
+                        statistic("ttff-min", cycles.Summary.Min), statistic("ttff-median", cycles.Summary.Median),
+                        statistic("ttff-p90", cycles.Summary.Percentile90), statistic("ttff-max", cycles.Summary.Max),
+                        OrDash(each)});
+    }
+    return rows.size() > 1 ? "\n" + Columns(rows) : std::string();
+}
+
 } // namespace
 
 std::string ProgressLine(const std::string& port, const TCheckFigures& figures) {
@@ -36,12 +109,20 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures) 
     // Short, to fit a terminal's width: units only where the figure needs one.
     const auto add = [&](const char* label, TMeasure measure, const char* unit) {
         if (const std::optional<double> value = MeasuredValue(figures, measure))
-            line += std::string("  ") + label + " " + Plain(LimitRow(measure), value) + unit;
+            line += std::string("  ") + label + " " + Cell(LimitRow(measure), value) + unit;
     };
     if (figures.TtffSeconds)
-        add("fix after", TMeasure::Ttff, " s");
+        line += "  fix after " + Plain(*figures.TtffSeconds, LimitRow(TMeasure::Ttff).Decimals) + " s";
     else
         line += "  no fix yet";
+    if (const std::optional<TCycleFigures>& cycles = figures.Restarts; cycles && !cycles->Cycles.empty()) {
+        const TRestartCycle& latest = cycles->Cycles.back();
+        line += "  " + std::string(RestartKindName(cycles->Kind)) + " " + std::to_string(cycles->Cycles.size()) + "/" +
+                std::to_string(cycles->Planned) + " " +
+                (latest.TtffSeconds       ? Plain(*latest.TtffSeconds, 1) + " s"
+                 : latest.Failure.empty() ? std::string("searching")
+                                          : std::string("unanswered"));
+    }
     add("fix", TMeasure::Availability, "%");
     add("sats", TMeasure::SatellitesUsed, "");
     add("SNR4", TMeasure::Snr4, "");
@@ -51,7 +132,7 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures) 
     add("rate", TMeasure::ByteRate, " B/s");
     if (figures.Corrections) {
         add("RTK fixed after", TMeasure::TimeToRtkFixed, " s");
-        line += "  RTCM " + Plain(LimitRow(TMeasure::ByteRate), figures.Corrections->BytesPerSecond) + " B/s";
+        line += "  RTCM " + Plain(figures.Corrections->BytesPerSecond, LimitRow(TMeasure::ByteRate).Decimals) + " B/s";
     }
     if (!figures.Talkers.empty()) line += "  " + JoinedOrNone(figures.Talkers, ",");
     return line;
@@ -93,8 +174,8 @@ std::string ResultTable(std::span<const TCheckResult> results) {
     for (const TCheckResult& result : results) {
         std::vector<std::string> cells{result.Port, std::string(OutcomeName(result.Outcome()))};
         for (const TLimitRow* row : columns) {
-            const TVerdict* verdict = VerdictOf(result, row->Key);
-            cells.push_back(Plain(*row, MeasuredValue(result.Figures, row->Measure)) +
+            const TVerdict* verdict = VerdictOf(result, VerdictKey(*row, result.Figures));
+            cells.push_back(Cell(*row, MeasuredValue(result.Figures, row->Measure)) +
                             (JudgedFailed(verdict) ? "*" : ""));
         }
         const TVerdict* talkers = VerdictOf(result, "talkers");
@@ -102,17 +183,7 @@ std::string ResultTable(std::span<const TCheckResult> results) {
                         (JudgedFailed(talkers) ? "*" : ""));
         rows.push_back(std::move(cells));
     }
-    std::vector<std::size_t> widths(rows[0].size(), 0);
-    for (const auto& cells : rows)
-        for (std::size_t column = 0; column < cells.size(); ++column)
-            widths[column] = std::max(widths[column], cells[column].size());
-    std::string table;
-    for (const auto& cells : rows) {
-        std::string line;
-        for (std::size_t column = 0; column < cells.size(); ++column)
-            line += column + 1 < cells.size() ? Padded(cells[column], widths[column] + 2) : cells[column];
-        table += line + "\n";
-    }
+    std::string table = Columns(rows) + FixTypeTable(results) + IdentityTable(results) + RestartTable(results);
     for (const TCheckResult& result : results) {
         for (const TVerdict& verdict : result.Verdicts)
             if (JudgedFailed(&verdict)) table += result.Port + " FAIL " + verdict.Key + ": " + verdict.Message + "\n";

@@ -13,6 +13,8 @@ std::string ProgressLine(const std::string& port, const TCheckFigures& figures);
 // (1005:7 1074:7 …), 0 corrupt, latest 0.3 s ago, age in GGA 0.5 s"; empty for a receiver sent none.
 std::string CorrectionsLine(const TCheckFigures& figures);
 
-// Every receiver's figures in columns, a figure that failed its limit marked with '*', then one line per
+// Every receiver's figures in columns, a figure that failed its limit marked with '*' (the time to RTK fixed when
+// any receiver was sent corrections); the shares of the fix types when any receiver had corrections, what the
+// receivers said of themselves, and the restarts' times to first fix of those restarted in cycles; then one line per
 // failed verdict and per receiver left incomplete, and one per receiver sent corrections. Ends with a line break.
 std::string ResultTable(std::span<const TCheckResult> results);

@@ -39,8 +39,7 @@ std::optional<double> TReceiver::TimeToFirstFixSeconds() const {
     return static_cast<double>(*d->FirstFixMs - d->FirstByteMs.value_or(*d->FirstFixMs)) / 1000;
 }
 double TReceiver::FixAvailability() const {
-    const TEpochCounts& epochs = d->Epochs.Counts();
-    return epochs.Epochs ? static_cast<double>(epochs.WithFix) / static_cast<double>(epochs.Epochs) : 0;
+    return d->Epochs.Counts().FixShare();
 }
 const TEpochCounts& TReceiver::Epochs() const {
     return d->Epochs.Counts();

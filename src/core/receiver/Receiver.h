@@ -97,6 +97,8 @@ struct TEpochCounts {
     std::uint64_t Epochs = 0;  // every quality, the missed epochs included
     std::uint64_t WithFix = 0; // quality above 0
     std::array<std::uint64_t, 9> ByQuality{};
+    // The share of the epochs with a fix, 0-1; 0 before the first epoch.
+    double FixShare() const { return Epochs == 0 ? 0 : static_cast<double>(WithFix) / static_cast<double>(Epochs); }
     // The share of the epochs with that quality, 0-1; 0 before the first epoch.
     double Share(int quality) const {
         if (Epochs == 0 || quality < 0 || quality >= static_cast<int>(ByQuality.size())) return 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 void TRestartHistory::Sent(TRestartKind kind, const TReceiverFamily& family, std::int64_t sentMs) {
     RunEnded();
@@ -30,6 +30,10 @@ TTtffSummary TRestartHistory::Summary(TRestartKind kind) const {
     std::vector<double> times;
     for (const TRestartRecord& record : Records_)
         if (record.Kind == kind && record.TimeToFirstFixSeconds) times.push_back(*record.TimeToFirstFixSeconds);
+    return SummariseTtffs(std::move(times));
+}
+
+TTtffSummary SummariseTtffs(std::vector<double> times) {
     TTtffSummary summary;
     summary.Count = times.size();
     if (times.empty()) return summary;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 struct TRestartRecord {
     TRestartKind Kind;
@@ -23,6 +24,9 @@ struct TTtffSummary {
     std::size_t Count = 0; // restarts that reached a fix
     double Min = 0, Median = 0, Percentile90 = 0, Max = 0;
 };
+
+// The statistics of times to first fix, in any order.
+TTtffSummary SummariseTtffs(std::vector<double> times);
 
 class TRestartHistory {
 public:

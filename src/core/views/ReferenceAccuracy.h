@@ -32,6 +32,8 @@ public:
     // A fix epoch of the model: one without a position is passed over, one without an altitude counts horizontally.
     void Add(const TFix& fix);
     std::size_t Samples() const { return Positions.Samples(); }
+    // The fixes' positions, for their accuracy about their own mean.
+    const TPositionStats& Horizontal() const { return Positions; }
 
     // The run's mean position and mean altitude, to take as the reference; none before the first fix.
     std::optional<TReferencePoint> Mean() const;

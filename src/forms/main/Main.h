@@ -11,6 +11,7 @@
 #include "receiver/RestartHistory.h"
 #include "ReceiverViews.h"
 #include "Recorder.h"
+#include "RestartSender.h"
 #include "status/ChunkText.h"
 #include "status/GpsFunc.h"
 #include <cstdint>
@@ -171,14 +172,8 @@ private:
     TReceiverIdentity Known;
     std::optional<QString> KnownOn; // the device Known was learnt on
     const TReceiverFamily* ChosenFamily = nullptr;
-    struct TPendingRestart {
-        const TReceiverFamily* Family;
-        TRestartKind Kind;
-    };
-    // A restart confirmed goes out in the receiver's next pause, after a chunk, so that no sentence sent before it
-    // counts towards it; a silent receiver is sent it at the deadline.
-    std::optional<TPendingRestart> PendingRestart;
-    QTimer RestartDeadline;
+    // A restart confirmed goes out in the receiver's next pause.
+    TRestartSender RestartSender{Comm1};
     QMenu* N10 = nullptr;
     QAction* N14 = nullptr; // what the family is known as
     QActionGroup* Families = nullptr;

@@ -10,13 +10,6 @@
 #include <QPushButton>
 #include <stdexcept>
 
-namespace {
-
-// Longest a confirmed restart waits for the receiver's next pause.
-constexpr int RestartDeadlineMs = 1500;
-
-} // namespace
-
 void TfrmMain::ConnectRestarts() {
     N10 = new QMenu(tr("重启接收机"), this);
     N10->setObjectName(QStringLiteral("N10"));
@@ -51,9 +44,7 @@ void TfrmMain::ConnectRestarts() {
     connect(Families, &QActionGroup::triggered, this, [this](QAction* item) { Guard([&] { FamilyClick(item); }); });
     connect(N10, &QMenu::aboutToShow, this, [this] { Guard([this] { ShowRestartMenu(); }); });
 
-    RestartDeadline.setSingleShot(true);
-    RestartDeadline.setInterval(RestartDeadlineMs);
-    connect(&RestartDeadline, &QTimer::timeout, this, [this] { Guard([this] { SendRestart(); }); });
+    connect(&RestartSender, &TRestartSender::Due, this, [this] { Guard([this] { SendRestart(); }); });
     connect(this, &TfrmMain::ReceiverChanged, this, [this] { Guard([this] { ReceiverTaken(); }); });
     ShowRestartMenu();
 }
@@ -86,8 +77,7 @@ void TfrmMain::RestartReceiver(TRestartKind kind) {
         throw std::runtime_error(
             tr("%1 接收机没有%2命令").arg(FamilyTitle(*family), RestartKindTitle(kind)).toStdString());
     if (!ConfirmRestart(*family, kind)) return;
-    PendingRestart = TPendingRestart{family, kind};
-    RestartDeadline.start();
+    RestartSender.Queue(*family, kind);
 }
 
 bool TfrmMain::ConfirmRestart(const TReceiverFamily& family, TRestartKind kind) {
@@ -103,19 +93,16 @@ bool TfrmMain::ConfirmRestart(const TReceiverFamily& family, TRestartKind kind) 
 }
 
 void TfrmMain::SendRestart() {
-    RestartDeadline.stop();
-    if (!PendingRestart) return;
-    const TPendingRestart restart = *std::exchange(PendingRestart, std::nullopt);
-    Comm1.Send(QByteArray::fromStdString(RestartBytes(*restart.Family->Restart(restart.Kind))));
+    const std::optional<TRestartOrder> restart = RestartSender.SendWaiting();
+    if (!restart) return;
     const qint64 sentMs = Clock();
-    RestartLog.Sent(restart.Kind, *restart.Family, sentMs);
+    RestartLog.Sent(restart->Kind, *restart->Family, sentMs);
     StartRun(sentMs);
 }
 
 // A run that no restart began: a restart waiting to go, or waiting for its fix, has lost its run.
 void TfrmMain::RestartRunEnding() {
-    RestartDeadline.stop();
-    PendingRestart.reset();
+    RestartSender.Cancel();
     RestartLog.RunEnded();
 }
 
@@ -128,7 +115,7 @@ void TfrmMain::ReceiverTaken() {
     Known.Learn(IdentifyReceiver(Receiver));
     RestartLog.Update(Receiver);
     ShowRestartMenu();
-    if (PendingRestart) SendRestart();
+    if (RestartSender.Waiting()) SendRestart();
 }
 
 void TfrmMain::ShowRestartMenu() {

@@ -23,6 +23,7 @@ private slots:
     void settling();
     void table();
     void figuresFromSentences();
+    void verticalErrorAboutTheReference();
 };
 
 namespace {
@@ -99,6 +100,8 @@ void CheckCoreTest::verdicts_data() {
                                << "max-ttff" << false << "TTFF 4.2 s, at most 4.0 s";
     QTest::newRow("availability") << "--min-availability 96"
                                   << "min-availability" << false << "Fix 95.0 %, at least 96.0 %";
+    QTest::newRow("rtk fixed") << "--min-rtk-fixed 80"
+                               << "min-rtk-fixed" << false << "RTK 75.0 %, at least 80.0 %";
     QTest::newRow("sats") << "--min-sats 9"
                           << "min-sats" << true << "Sats 9.0, at least 9.0";
     QTest::newRow("snr4") << "--min-snr4 42"
@@ -111,6 +114,8 @@ void CheckCoreTest::verdicts_data() {
                            << "max-cep95" << false << "CEP95 3.10 m, at most 3.00 m";
     QTest::newRow("mean error") << "--max-mean-error 1"
                                 << "max-mean-error" << true << "Error 0.80 m, at most 1.00 m";
+    QTest::newRow("vertical error") << "--max-vertical-error 2"
+                                    << "max-vertical-error" << false << "Vert 2.30 m, at most 2.00 m";
     QTest::newRow("rejected") << "--max-rejected 0.5"
                               << "max-rejected" << false << "Rejected 1.00 %, at most 0.50 %";
     QTest::newRow("rate") << "--min-rate 600"
@@ -276,12 +281,18 @@ void CheckCoreTest::table() {
     const QString table = QString::fromStdString(ResultTable(results));
     // Each heading carries its unit, once, unless there is none or it is the unit itself.
     QVERIFY2(table.section('\n', 0, 0)
-                 .contains(QRegularExpression(QStringLiteral("^Receiver +Result +TTFF s +Fix % +Sats +SNR4 dB-Hz +HDOP "
-                                                             "+CEP50 m +CEP95 m +Error m +Rejected % +B/s +Talkers$"))),
+                 .contains(QRegularExpression(
+                     QStringLiteral("^Receiver +Result +TTFF s +TTFF med s +Fix % +RTK % +Sats +SNR4 dB-Hz +HDOP "
+                                    "+CEP50 m +CEP95 m +Error m +Vert m +Rejected % +B/s +Talkers$"))),
              qPrintable(table));
     QVERIFY2(table.contains("0.90*"), qPrintable(table));
+    // With corrections, the fix types' shares of the epochs; a receiver never heard has none.
+    QVERIFY2(
+        table.contains(QRegularExpression("\nReceiver +Epochs +No fix % +Single % +DGPS % +RTK float % +RTK "
+                                          "fixed %\nodd<&\"port\"> +60 +5.0 +10.0 +5.0 +5.0 +75.0\nb +0( +-){5}\n")),
+        qPrintable(table));
     // A receiver that never opened measured nothing.
-    QVERIFY2(table.section('\n', 2, 2).contains(QRegularExpression("^b +FAIL( +-){11}$")), qPrintable(table));
+    QVERIFY2(table.section('\n', 2, 2).contains(QRegularExpression("^b +FAIL( +-){14}$")), qPrintable(table));
     QVERIFY(table.contains("b FAIL link: vanished: /dev/ttyUSB1 is gone\n"));
     QVERIFY(table.contains("odd<&\"port\"> FAIL max-hdop: HDOP 0.90, at most 0.80\n"));
     QCOMPARE(table.count(QRegularExpression("^\\S+ FAIL ", QRegularExpression::MultilineOption)), 2);
@@ -315,6 +326,25 @@ void CheckCoreTest::figuresFromSentences() {
     QCOMPARE(figures.RejectedShare, 1.0 / 7);
     QCOMPARE(figures.Talkers, (std::vector<std::string>{"GN", "GP", "GL"}));
     QCOMPARE(figures.Bytes, searching.size() + burst.size() + next.size() + spoilt.size());
+}
+
+void CheckCoreTest::verticalErrorAboutTheReference() {
+    // An RMC fix carries no altitude: it counts horizontally, and never as an altitude of 0.
+    TReceiverCheck check(TReference{47.41323, 8.62817, 440.0});
+    check.Opened(0);
+    check.Feed(Nmea("GPRMC,104422.00,A,4724.79434,N,00837.69012,E,0.0,,010124,,,A"), 500);
+    check.Feed(Nmea("GPGGA,104423.00,4724.79434,N,00837.69012,E,1,12,0.59,438.0,M,47.3,M,,"), 1500);
+    check.Feed(Nmea("GPGGA,104424.00,4724.79434,N,00837.69012,E,1,12,0.59,443.0,M,47.3,M,,"), 2500);
+    const TCheckFigures figures = check.Figures(3000);
+    QCOMPARE(figures.Fixes, std::size_t(3));
+    QCOMPARE(*figures.MeanAltitudeError, 0.5);
+    QCOMPARE(*figures.VerticalRms, std::sqrt((2.0 * 2.0 + 3.0 * 3.0) / 2));
+    QCOMPARE(MeasuredValue(figures, TMeasure::VerticalError), figures.VerticalRms);
+    // Without the reference's altitude there is no vertical error.
+    TReceiverCheck flat(TReference{47.41323, 8.62817, std::nullopt});
+    flat.Opened(0);
+    flat.Feed(Nmea("GPGGA,104423.00,4724.79434,N,00837.69012,E,1,12,0.59,438.0,M,47.3,M,,"), 1500);
+    QVERIFY(!flat.Figures(3000).VerticalRms && !flat.Figures(3000).MeanAltitudeError);
 }
 
 QTEST_GUILESS_MAIN(CheckCoreTest)

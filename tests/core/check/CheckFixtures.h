@@ -23,6 +23,9 @@ inline TCheckFigures GoodFigures() {
     figures.ListenedSeconds = 60;
     figures.TtffSeconds = 4.2;
     figures.Availability = 0.95;
+    figures.Epochs.Epochs = 60;
+    figures.Epochs.WithFix = 57;
+    figures.Epochs.ByQuality = {3, 6, 3, 0, 45, 3, 0, 0, 0}; // RTK fixed mostly, some float, DGPS and single
     figures.Fixes = 56;
     figures.SatellitesUsed = 9;
     figures.Snr4 = 41.5;
@@ -30,6 +33,8 @@ inline TCheckFigures GoodFigures() {
     figures.Cep50 = 1.2;
     figures.Cep95 = 3.1;
     figures.MeanError = 0.8;
+    figures.MeanAltitudeError = -0.4;
+    figures.VerticalRms = 2.3;
     figures.Bytes = 30000;
     figures.BytesPerSecond = 500;
     figures.Sentences.Accepted = 990;

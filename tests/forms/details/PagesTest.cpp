@@ -99,9 +99,10 @@ void PagesTest::consolePausesFiltersAndSearches() {
     const auto feed = [&](const QByteArray& bytes) {
         nowMs += TfrmDetails::RefreshSpacingMs;
         receiver.Feed(bytes.toStdString(), nowMs,
-                      TFeedCallbacks{.OnSentence = [&](std::string_view sentence, std::optional<TRejection> rejected) {
-                          details.SentenceReceived(sentence, rejected);
-                      }});
+                      TFeedCallbacks{.OnFix = {},
+                                     .OnSentence = [&](std::string_view sentence, std::optional<TRejection> rejected) {
+                                         details.SentenceReceived(sentence, rejected);
+                                     }});
         details.ReceiverChanged();
     };
     feed(Sentence("GPGGA,1") + Sentence("GNGSA,A,3") + Sentence("GPGSV,1,1,00") + "$GLGSV,1,1,00*00\r\n");
