@@ -323,10 +323,10 @@ private slots:
             receiver.Feed(std::string_view(stream).substr(at, 7), 0, callbacks);
         QCOMPARE(told.size(), std::size_t(6));
         QCOMPARE(told[0].first, std::string("$GPGGA,125106,3854.5087,N,07726.4523,W,8,10,2.0,268.8,M,-33.9,M,,*7F"));
-        QCOMPARE(told[0].second, std::optional<TRejection>());
+        QVERIFY(!told[0].second);
         QCOMPARE(told[1].second, std::optional(TRejection::BadChecksum));
         QCOMPARE(told[2].second, std::optional(TRejection::BadLayout));
-        QCOMPARE(told[3].second, std::optional<TRejection>());
+        QVERIFY(!told[3].second);
         QCOMPARE(told[4].second, std::optional(TRejection::TooLong));
         QVERIFY(tooLong.starts_with(told[4].first));
         QCOMPARE(told[5], std::make_pair(std::string("$GPRMC,1\x01"
