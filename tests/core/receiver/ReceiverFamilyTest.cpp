@@ -168,8 +168,8 @@ private slots:
                                          << "airoha"
                                          << ""
                                          << "";
-        // An AG3352's answer to $PAIR021 up to its build time: the whole answer, 154 characters, is longer than the
-        // receiver model takes a sentence to be, and is refused as too long.
+        // An AG3352's answer to $PAIR021 up to its build time, the fields after it (154 characters in all) left out:
+        // the identity is in the first two.
         QTest::newRow("Airoha AG3352") << QByteArray::fromStdString(Lines(
                                               {"$PAIR021,AG3352Q_V2.3.0.AG3352_20230213,S,N,2b31f59,2209141904*2B"}))
                                        << "airoha"
