@@ -156,7 +156,7 @@ bool RecogniseUblox(const TReceiver& receiver, TReceiverIdentity& identity) {
 
 // One row per family. Airoha's chips descend from MediaTek's: it is tried first, as the more specific of the two.
 const TReceiverFamily Families[] = {
-    // Airoha AG33xx PAIR commands, as the Quectel LC26G/LC76G/LC86G GNSS Protocol Specification gives them:
+    // Airoha AG33xx PAIR commands, as Quectel's GNSS protocol document for the LC26G/LC76G/LC86G gives them:
     // PAIR004 PAIR_GNSS_SUBSYS_HOT_START, PAIR005 ..._WARM_START, PAIR006 ..._COLD_START and PAIR007
     // ..._FULL_COLD_START (a cold start that also clears the configuration); identity from the PAIR021 answer.
     {"airoha",
@@ -171,7 +171,7 @@ const TReceiverFamily Families[] = {
      "MediaTek",
      {TRestartMessage{"PMTK101"}, TRestartMessage{"PMTK102"}, TRestartMessage{"PMTK103"}, TRestartMessage{"PMTK104"}},
      RecogniseMediaTek},
-    // CASIC Multi-mode Satellite Navigation Receiver Protocol Specification (AT6558 receivers such as the ATGM336H
+    // CASIC's protocol document for its multi-mode satellite navigation receivers (AT6558 ones such as the ATGM336H
     // and Quectel L76K), 1.6.8 CAS10 receiver restart: 0 hot, 1 warm, 2 cold, 3 factory; identity from the TXT
     // product information of 1.5.8.
     {"casic",
@@ -187,7 +187,7 @@ const TReceiverFamily Families[] = {
      {TRestartMessage{"PSRF101,0,0,0,000,0,0,12,1"}, TRestartMessage{"PSRF101,0,0,0,000,0,0,12,2"},
       TRestartMessage{"PSRF101,0,0,0,000,0,0,12,4"}, TRestartMessage{"PSRF101,0,0,0,000,0,0,12,8"}},
      RecogniseSirf},
-    // u-blox Receiver Description including Protocol Specification (u-blox 6 to 9), UBX-CFG-RST, class 0x06 id 0x04:
+    // u-blox's receiver description and protocol document (u-blox 6 to 9), UBX-CFG-RST, class 0x06 id 0x04:
     // navBbrMask 0x0000 hot, 0x0001 warm (the ephemerides), 0xFFFF cold (everything), little-endian, then resetMode
     // 0x02, a controlled software reset of the GNSS alone, so that the receiver's port (a USB one too) stays as it
     // is, and a reserved byte. The message has no factory restart.
