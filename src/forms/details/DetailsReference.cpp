@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "Figures.h"
 #include "main/ReceiverPanel.h"
+#include "Remembered.h"
 #include <cmath>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -13,7 +14,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <stdexcept>
 
 namespace {
@@ -28,11 +28,6 @@ std::optional<double> Typed(const QString& text) {
     double value = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok) value = QLocale::c().toDouble(text.trimmed(), &ok);
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
-}
-
-// Where the point is remembered between runs of the program.
-QSettings Remembered() {
-    return QSettings(QStringLiteral("gpstest"), QStringLiteral("gpstest"));
 }
 
 const char* const LatitudeKey = "reference/latitude";

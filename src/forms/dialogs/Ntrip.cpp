@@ -3,16 +3,12 @@
 #include "ErrorBox.h"
 #include "Figures.h"
 #include "FormPlacement.h"
+#include "Remembered.h"
 #include "ui_Ntrip.h"
 #include <QHeaderView>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
-
-QSettings Remembered() {
-    return QSettings(QStringLiteral("gpstest"), QStringLiteral("gpstest"));
-}
 
 const QString HostKey = QStringLiteral("ntrip/host"), PortKey = QStringLiteral("ntrip/port"),
               MountpointKey = QStringLiteral("ntrip/mountpoint"), VersionKey = QStringLiteral("ntrip/version"),

@@ -1,0 +1,5 @@
+#include "Remembered.h"
+
+QSettings Remembered() {
+    return QSettings(QStringLiteral("gpstest"), QStringLiteral("gpstest"));
+}
